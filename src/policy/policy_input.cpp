@@ -1,0 +1,84 @@
+#include "policy_input.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+struct TProblemLines {
+    std::u16string_view BaseAmount, TariffMinimum, Territory, NotaryName, Requisites;
+};
+
+constexpr std::array<TProblemLines, 2> kProblemLines{{
+    {u"- БХМ миқдори", u"- энг кам тариф 1%", u"- худуди", u"- нотариус номи", u"- реквизитлар"},
+    {u"- размер БРВ", u"- тариф не может быть меньше 1%", u"- территория деятельности",
+     u"- наименование", u"- реквизиты"},
+}};
+
+// Any selected item passes, whatever the interface language.
+constexpr std::array<std::u16string_view, 4> kTerritoryNames{u"Город", u"Район", u"Шахар",
+                                                             u"Туман"};
+
+constexpr std::u16string_view kMessageHeader = u"Текшириш керак (Необходимо проверить):";
+
+} // namespace
+
+std::u16string NormalizeNumberText(std::u16string_view text, char16_t decimalSeparator) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c == u' ') {
+            continue;
+        }
+        out += (c == u',' || c == u'.') ? decimalSeparator : c;
+    }
+    return out;
+}
+
+std::u16string_view TrimmedText(std::u16string_view text) {
+    while (!text.empty() && text.front() <= u' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() <= u' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::vector<std::u16string> ValidatePolicyInput(TPolicyInput& input, const TFormatSettings& fs) {
+    const TProblemLines& lines = kProblemLines.at(static_cast<std::size_t>(input.Language));
+    std::vector<std::u16string> problems;
+    if (TrimmedText(input.BaseAmountText).empty()) {
+        problems.emplace_back(lines.BaseAmount);
+    }
+    if (TrimmedText(input.TariffText).empty()) {
+        input.TariffText.assign(1, u'1'); // "= u\"1\"" trips a false -Wrestrict in GCC 12
+    }
+    const Extended tariff = ParseNumber(input.TariffText, fs);
+    if (std::isnan(tariff) || tariff < 1) {
+        problems.emplace_back(lines.TariffMinimum);
+    }
+    bool territoryKnown = false;
+    for (const auto name : kTerritoryNames) {
+        territoryKnown = territoryKnown || input.TerritoryText == name;
+    }
+    if (!territoryKnown) {
+        problems.emplace_back(lines.Territory);
+    }
+    if (TrimmedText(input.NotaryName).empty()) {
+        problems.emplace_back(lines.NotaryName);
+    }
+    if (TrimmedText(input.NotaryRequisites).empty()) {
+        problems.emplace_back(lines.Requisites);
+    }
+    return problems;
+}
+
+std::u16string ValidationMessage(const std::vector<std::u16string>& problems) {
+    std::u16string message(kMessageHeader);
+    for (const auto& line : problems) {
+        message += u"\r\n";
+        message += line;
+    }
+    return message;
+}
