@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libgtest-dev
+    qt6-base-dev fonts-liberation2
 )
 
 missing=()
@@ -30,4 +31,4 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2
+MAKEFLAGS= cmake --build build -j2 -- --no-print-directory

@@ -23,16 +23,29 @@ constexpr std::u16string_view kMessageHeader = u"Текшириш керак (Н
 
 } // namespace
 
-std::u16string NormalizeNumberText(std::u16string_view text, char16_t decimalSeparator) {
+std::u16string ReplaceDecimalSeparators(std::u16string_view text, char16_t decimalSeparator) {
+    std::u16string out(text);
+    for (char16_t& c : out) {
+        if (c == u',' || c == u'.') {
+            c = decimalSeparator;
+        }
+    }
+    return out;
+}
+
+std::u16string RemoveSpaces(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (const char16_t c : text) {
-        if (c == u' ') {
-            continue;
+        if (c != u' ') {
+            out += c;
         }
-        out += (c == u',' || c == u'.') ? decimalSeparator : c;
     }
     return out;
+}
+
+std::u16string NormalizeNumberText(std::u16string_view text, char16_t decimalSeparator) {
+    return RemoveSpaces(ReplaceDecimalSeparators(text, decimalSeparator));
 }
 
 std::u16string_view TrimmedText(std::u16string_view text) {

@@ -26,6 +26,10 @@ struct TPolicyInput {
 // Every "," and "." becomes the decimal separator, then every space (U+0020) goes.
 std::u16string NormalizeNumberText(std::u16string_view text, char16_t decimalSeparator);
 
+// The two halves of NormalizeNumberText; the number fields apply them as separate writes.
+std::u16string ReplaceDecimalSeparators(std::u16string_view text, char16_t decimalSeparator);
+std::u16string RemoveSpaces(std::u16string_view text);
+
 // Runs the completeness checks in order and returns the problem lines of the input's language.
 // An empty tariff becomes "1" in the record (the caller writes it back to its field).
 // A tariff that is not a number throws TConversionError.

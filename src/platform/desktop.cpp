@@ -1,0 +1,65 @@
+#include "desktop.h"
+
+#include "qt_conversions.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+char16_t SingleCharacter(const QString& text, char16_t fallback) {
+    return text.size() == 1 ? text.at(0).unicode() : fallback;
+}
+
+} // namespace
+
+std::chrono::year_month_day TQtDesktop::Today() {
+    return ToYearMonthDay(QDate::currentDate());
+}
+
+TFormatSettings TQtDesktop::FormatSettings() {
+    return FormatSettingsOf(QLocale::system());
+}
+
+TFormatSettings FormatSettingsOf(const QLocale& locale) {
+    return {SingleCharacter(locale.decimalPoint(), u'.'),
+            SingleCharacter(locale.groupSeparator(), u',')};
+}
+
+void TQtDesktop::ShowMessage(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, owner);
+    box.adjustSize();
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        box.move(screen->availableGeometry().center() - box.rect().center());
+    }
+    box.exec();
+}
+
+void TQtDesktop::ShowError(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void TQtDesktop::OpenUrl(const QString& address) {
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+QString ApplicationTitle() {
+    return ApplicationTitleFor(QCoreApplication::applicationFilePath());
+}
+
+QString ApplicationTitleFor(const QString& executablePath) {
+    const QString name = QFileInfo(executablePath).fileName().section(u'.', 0, 0);
+    if (name.isEmpty()) {
+        return name;
+    }
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "policy/numbers.h"
+
+#include <QString>
+
+#include <chrono>
+
+class QLocale;
+class QWidget;
+
+// Everything the window asks of the desktop it runs on. The program uses TQtDesktop; tests put
+// a recording stand-in in its place so that every path runs without a modal box or a clock.
+class TDesktop {
+  public:
+    virtual ~TDesktop() = default;
+
+    // The computer's local date.
+    virtual std::chrono::year_month_day Today() = 0;
+    // The user's regional separators, read afresh at every call.
+    virtual TFormatSettings FormatSettings() = 0;
+    // No icon, one OK button, centred on the work area of the screen holding `owner`.
+    virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
+    // Error icon, one OK button; `text` already has its full stop.
+    virtual void ShowError(QWidget* owner, const QString& text) = 0;
+    // The desktop's default handler for a web address; its result is ignored.
+    virtual void OpenUrl(const QString& address) = 0;
+};
+
+class TQtDesktop : public TDesktop {
+  public:
+    std::chrono::year_month_day Today() override;
+    TFormatSettings FormatSettings() override;
+    void ShowMessage(QWidget* owner, const QString& text) override;
+    void ShowError(QWidget* owner, const QString& text) override;
+    void OpenUrl(const QString& address) override;
+};
+
+// The executable's file name up to its first full stop, capitalised: "notary-polis" gives
+// "Notary-polis". Captions every box.
+QString ApplicationTitle();
+QString ApplicationTitleFor(const QString& executablePath);
+
+// The separators of a locale; '.' and ',' where the locale gives none of one character.
+TFormatSettings FormatSettingsOf(const QLocale& locale);

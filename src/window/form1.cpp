@@ -1,0 +1,271 @@
+#include "form1.h"
+
+#include "installation.h"
+#include "platform/auto_label.h"
+#include "platform/date_picker.h"
+#include "platform/desktop.h"
+#include "platform/error_guard.h"
+#include "platform/labeled_edit.h"
+#include "platform/link_label.h"
+#include "platform/qt_conversions.h"
+#include "policy/figures.h"
+#include "policy/policy_period.h"
+#include "texts/language_texts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(TDesktop& desktop) : desktop_(desktop) {
+    CreateControls();
+    SetTabOrder();
+    RunGuarded(desktop_, this, [this] { FormCreate(); });
+    ConnectHandlers();
+}
+
+void TForm1::ConnectHandlers() {
+    const auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, [this, handler] {
+            RunGuarded(desktop_, this, [this, handler] { (this->*handler)(); });
+        });
+    };
+    on(ComboBox2, &QComboBox::activated, &TForm1::ComboBox2Change);
+    on(ComboBox3, &QComboBox::activated, &TForm1::ComboBox3Change);
+    on(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
+    on(DateTimePicker1, &QDateEdit::dateChanged, &TForm1::DateTimePicker1Change);
+    on(LabeledEdit9, &QLineEdit::textChanged, &TForm1::LabeledEdit9Change);
+    on(LabeledEdit2, &QLineEdit::textChanged, &TForm1::LabeledEdit2Change);
+    on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    on(Label1, &TLinkLabel::clicked, &TForm1::Label1Click);
+    on(Label4, &TLinkLabel::clicked, &TForm1::Label4Click);
+    on(Label9, &TLinkLabel::clicked, &TForm1::Label9Click);
+    on(Label10, &TLinkLabel::clicked, &TForm1::Label10Click);
+    on(Label11, &TLinkLabel::clicked, &TForm1::Label11Click);
+    on(N1, &QAction::triggered, &TForm1::N1Click);
+}
+
+void TForm1::FormCreate() {
+    InsurerNameLine = installation::InsurerNameLine;
+    InsurerAddressLine = installation::InsurerAddressLine;
+
+    const TOpeningDates dates = OpeningDates(desktop_.Today());
+    DateTimePicker1->setDate(ToQDate(dates.Start));
+    DateTimePicker2->setDate(ToQDate(dates.End));
+    DateTimePicker3->setDate(ToQDate(dates.Issue));
+
+    const TLanguageTexts& uzbek = LanguageTexts(TLanguage::Uzbek);
+    SetLabelCaption(*Label20, ToQString(uzbek.TermCaption));
+    FillTermList(TLanguage::Uzbek);
+
+    ComboBox2->clear();
+    for (const auto item : kFixedTexts.LanguageItems) {
+        ComboBox2->addItem(ToQString(item));
+    }
+    ComboBox2->setCurrentIndex(static_cast<int>(TLanguage::Uzbek));
+
+    LabeledEdit9->SetText(QStringLiteral("223000"));
+
+    ComboBox1->clear();
+    for (const auto item : uzbek.TerritoryItems) {
+        ComboBox1->addItem(ToQString(item));
+    }
+    ComboBox1->setCurrentIndex(-1);
+    SetLabelCaption(*Label18, ToQString(uzbek.TerritoryCaption));
+
+    SetLabelCaption(*Label13, QString());
+    SetLabelCaption(*Label15, QString());
+    Label16->hide();
+    Label17->hide();
+
+    LabeledEdit9->SetLabelText(ToQString(uzbek.BaseAmountCaption));
+    SetLabelCaption(*Label5, ToQString(uzbek.PeriodCaption));
+    SetLabelCaption(*Label6, ToQString(uzbek.StartDateCaption));
+    SetLabelCaption(*Label7, ToQString(uzbek.EndDateCaption));
+    SetLabelCaption(*Label8, ToQString(uzbek.IssueDateCaption));
+    LabeledEdit4->SetLabelText(ToQString(uzbek.NotaryNameCaption));
+    LabeledEdit5->SetLabelText(ToQString(uzbek.RequisitesCaption));
+    SetLabelCaption(*Label18, ToQString(uzbek.TerritoryCaption));
+    SetLabelCaption(*Label12, ToQString(uzbek.SumCaption));
+    SetLabelCaption(*Label14, ToQString(kOpeningPremiumCaption));
+
+    Button1->hide();
+    Button1->setText(ToQString(uzbek.PrintPageOneCaption));
+    Button2->hide();
+    Button2->setText(ToQString(uzbek.PrintPageTwoCaption));
+    Button3->setText(ToQString(uzbek.CalculateCaption));
+}
+
+void TForm1::ApplyLanguage(TLanguage language) {
+    const TLanguageTexts& texts = LanguageTexts(language);
+    SetLabelCaption(*Label20, ToQString(texts.TermCaption));
+    FillTermList(language);
+    LabeledEdit9->SetLabelText(ToQString(texts.BaseAmountCaption));
+    SetLabelCaption(*Label5, ToQString(texts.PeriodCaption));
+    SetLabelCaption(*Label6, ToQString(texts.StartDateCaption));
+    SetLabelCaption(*Label7, ToQString(texts.EndDateCaption));
+    SetLabelCaption(*Label8, ToQString(texts.IssueDateCaption));
+    LabeledEdit4->SetLabelText(ToQString(texts.NotaryNameCaption));
+    LabeledEdit5->SetLabelText(ToQString(texts.RequisitesCaption));
+    SetLabelCaption(*Label18, ToQString(texts.TerritoryCaption));
+    ComboBox1->clear();
+    for (const auto item : texts.TerritoryItems) {
+        ComboBox1->addItem(ToQString(item));
+    }
+    ComboBox1->setCurrentIndex(-1);
+    SetLabelCaption(*Label12, ToQString(texts.SumCaption));
+    SetLabelCaption(*Label14, ToQString(texts.PremiumCaption));
+    ClearFigures();
+    Button1->setText(ToQString(texts.PrintPageOneCaption));
+    Button2->setText(ToQString(texts.PrintPageTwoCaption));
+    Button3->setText(ToQString(texts.CalculateCaption));
+}
+
+void TForm1::ComboBox2Change() {
+    SetPrintButtonsVisible(false);
+    ApplyLanguage(SelectedLanguage());
+    // The term list is back at one year; the end date follows it.
+    SetEndDate(TermMonths(TPolicyTerm::OneYear));
+}
+
+void TForm1::ComboBox3Change() {
+    ClearFigures();
+    SetPrintButtonsVisible(false);
+    SetEndDate(TermMonths(SelectedTerm()));
+}
+
+void TForm1::DateTimePicker1Change() {
+    const bool termWasOneYear = SelectedTerm() == TPolicyTerm::OneYear;
+    SetEndDate(TermMonths(TPolicyTerm::OneYear));
+    FillTermList(SelectedLanguage());
+    // Figures of a shorter term would otherwise print beside a one-year period.
+    if (!termWasOneYear) {
+        ClearFigures();
+        SetPrintButtonsVisible(false);
+    }
+}
+
+void TForm1::LabeledEdit9Change() {
+    NormalizeNumberField(*LabeledEdit9);
+}
+
+void TForm1::LabeledEdit2Change() {
+    NormalizeNumberField(*LabeledEdit2);
+}
+
+void TForm1::ComboBox1Change() {
+    ClearFigures();
+    SetPrintButtonsVisible(false);
+}
+
+void TForm1::Button3Click() {
+    TPolicyInput input = ReadPolicyInput();
+    const std::u16string typedTariff = input.TariffText;
+    const std::vector<std::u16string> problems =
+        ValidatePolicyInput(input, desktop_.FormatSettings());
+    if (input.TariffText != typedTariff) {
+        LabeledEdit2->SetText(ToQString(input.TariffText));
+    }
+    if (!problems.empty()) {
+        desktop_.ShowMessage(this, ToQString(ValidationMessage(problems)));
+        return;
+    }
+    const TPolicyFigures figures = CalculateFigures(ReadPolicyInput(), desktop_.FormatSettings());
+    SetLabelCaption(*Label13, ToQString(figures.SumDisplay));
+    SetLabelCaption(*Label15, ToQString(figures.PremiumDisplay));
+    SetLabelCaption(*Label16, ToQString(figures.SumPlain));
+    SetLabelCaption(*Label17, ToQString(figures.PremiumPlain));
+    SetPrintButtonsVisible(true);
+}
+
+void TForm1::Button1Click() {}
+
+void TForm1::Button2Click() {}
+
+void TForm1::Label1Click() {
+    desktop_.OpenUrl(ToQString(installation::DeveloperAddress));
+}
+
+void TForm1::Label4Click() {
+    desktop_.OpenUrl(ToQString(installation::WebSiteAddress));
+}
+
+void TForm1::Label9Click() {
+    desktop_.OpenUrl(ToQString(installation::ChannelAddress));
+}
+
+void TForm1::Label10Click() {
+    desktop_.OpenUrl(ToQString(installation::BotAddress));
+}
+
+void TForm1::Label11Click() {
+    desktop_.OpenUrl(ToQString(installation::DialogueBotAddress));
+}
+
+void TForm1::N1Click() {
+    close();
+}
+
+TPolicyInput TForm1::ReadPolicyInput() const {
+    return {SelectedLanguage(),
+            ToU16(LabeledEdit9->text()),
+            ToU16(LabeledEdit2->text()),
+            ToU16(ComboBox1->currentText()),
+            static_cast<TTerritory>(ComboBox1->currentIndex()),
+            SelectedTerm(),
+            ToYearMonthDay(DateTimePicker1->date()),
+            ToYearMonthDay(DateTimePicker2->date()),
+            ToYearMonthDay(DateTimePicker3->date()),
+            ToU16(LabeledEdit4->text()),
+            ToU16(LabeledEdit5->text())};
+}
+
+// Two writes, each of which may run this again nested inside it for the text as it then
+// stands; the caret goes back where the user left it between them.
+void TForm1::NormalizeNumberField(TLabeledEdit& field) {
+    const int caret = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
+    const std::u16string replaced =
+        ReplaceDecimalSeparators(ToU16(field.text()), desktop_.FormatSettings().DecimalSeparator);
+    field.SetText(ToQString(replaced));
+    field.setCursorPosition(caret);
+    field.SetText(ToQString(RemoveSpaces(replaced)));
+    ClearFigures();
+    SetPrintButtonsVisible(false);
+}
+
+void TForm1::FillTermList(TLanguage language) {
+    ComboBox3->clear();
+    for (const auto item : TermItems(language)) {
+        ComboBox3->addItem(ToQString(item));
+    }
+    ComboBox3->setCurrentIndex(static_cast<int>(TPolicyTerm::OneYear));
+}
+
+void TForm1::ClearFigures() {
+    SetLabelCaption(*Label13, QString());
+    SetLabelCaption(*Label15, QString());
+    SetLabelCaption(*Label16, QString());
+    SetLabelCaption(*Label17, QString());
+}
+
+void TForm1::SetPrintButtonsVisible(bool visible) {
+    Button1->setVisible(visible);
+    Button2->setVisible(visible);
+}
+
+TLanguage TForm1::SelectedLanguage() const {
+    return static_cast<TLanguage>(ComboBox2->currentIndex());
+}
+
+TPolicyTerm TForm1::SelectedTerm() const {
+    return static_cast<TPolicyTerm>(ComboBox3->currentIndex());
+}
+
+void TForm1::SetEndDate(int months) {
+    DateTimePicker2->setDate(
+        ToQDate(PolicyEndDate(ToYearMonthDay(DateTimePicker1->date()), months)));
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "policy/policy_input.h"
+
+#include <QMainWindow>
+
+#include <string>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class TDatePicker;
+class TDesktop;
+class TLabeledEdit;
+class TLinkLabel;
+
+// The program's only window. Its controls are the whole state: the inputs live in the edits,
+// lists and pickers, the figures in four labels, and whether figures are present is told by
+// the print buttons' visibility. Handlers read the controls into the core's records, call the
+// core and write the results back.
+class TForm1 : public QMainWindow {
+  public:
+    explicit TForm1(TDesktop& desktop);
+
+    QWidget* Panel1;
+    QGroupBox* GroupBox1;
+    QComboBox* ComboBox2;
+    QLabel* Label19;
+    TLabeledEdit* LabeledEdit9;
+    TDatePicker* DateTimePicker1;
+    QComboBox* ComboBox3;
+    TDatePicker* DateTimePicker2;
+    TDatePicker* DateTimePicker3;
+    TLabeledEdit* LabeledEdit2;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label20;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Image2;
+    QLabel* Image1;
+    TLinkLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    TLinkLabel* Label4;
+    TLinkLabel* Label9;
+    TLinkLabel* Label10;
+    TLinkLabel* Label11;
+    QGroupBox* GroupBox3;
+    TLabeledEdit* LabeledEdit4;
+    TLabeledEdit* LabeledEdit5;
+    QComboBox* ComboBox1;
+    QLabel* Label18;
+    QGroupBox* GroupBox4;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15;
+    QLabel* Label16;
+    QLabel* Label17;
+    QPushButton* Button3;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QMenuBar* MainMenu1;
+    QAction* N1;
+
+    // Printed on page one; set by FormCreate.
+    std::u16string InsurerNameLine;
+    std::u16string InsurerAddressLine;
+
+    void ApplyLanguage(TLanguage language);
+
+  private:
+    void CreateControls();
+    void SetTabOrder();
+    void ConnectHandlers();
+
+    void FormCreate();
+    void ComboBox2Change();
+    void ComboBox3Change();
+    void DateTimePicker1Change();
+    void LabeledEdit9Change();
+    void LabeledEdit2Change();
+    void ComboBox1Change();
+    void Button3Click();
+    void Button1Click();
+    void Button2Click();
+    void Label1Click();
+    void Label4Click();
+    void Label9Click();
+    void Label10Click();
+    void Label11Click();
+    void N1Click();
+
+    TPolicyInput ReadPolicyInput() const;
+    void NormalizeNumberField(TLabeledEdit& field);
+    void FillTermList(TLanguage language);
+    void ClearFigures();
+    void SetPrintButtonsVisible(bool visible);
+    TLanguage SelectedLanguage() const;
+    TPolicyTerm SelectedTerm() const;
+    void SetEndDate(int months);
+
+    TDesktop& desktop_;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/date_picker.h"
+#include "platform/labeled_edit.h"
+#include "platform/link_label.h"
+#include "platform/recording_desktop.h"
+#include "window/form1.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '[' << list.join(QStringLiteral("|")).toStdString() << ']';
+}
+inline void PrintTo(QDate date, std::ostream* out) {
+    *out << date.toString(Qt::ISODate).toStdString();
+}
+
+// Drives a real window as the operator would: keystrokes, list choices and clicks.
+struct TFormDriver {
+    TRecordingDesktop Desktop;
+    std::unique_ptr<TForm1> Form;
+
+    TFormDriver() : Form(std::make_unique<TForm1>(Desktop)) {
+        Form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+
+    // The keyboard's way through a closed list: each arrow is the user's choice.
+    static void Choose(QComboBox* list, int index) {
+        list->setFocus();
+        while (list->currentIndex() < index) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        while (list->currentIndex() > index) {
+            QTest::keyClick(list, Qt::Key_Up);
+        }
+    }
+
+    // One key press per character, Cyrillic included.
+    static void Type(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    static void Retype(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        Type(edit, text);
+    }
+
+    static void TypeAt(QLineEdit* edit, int caret, const QString& text) {
+        edit->setFocus();
+        edit->setCursorPosition(caret);
+        Type(edit, text);
+    }
+
+    // The day section stepped with the arrow keys, as in the picker.
+    static void StepDay(QDateEdit* picker, int days) {
+        picker->setFocus();
+        picker->setCurrentSection(QDateTimeEdit::DaySection);
+        for (int i = 0; i < std::abs(days); ++i) {
+            QTest::keyClick(picker, days > 0 ? Qt::Key_Up : Qt::Key_Down);
+        }
+    }
+
+    void FillNotary() {
+        Retype(Form->LabeledEdit4, QStringLiteral("Каримов А. Б., Х/Р 20208000, ИНН 123456789"));
+        Retype(Form->LabeledEdit5, QStringLiteral("МФО 00123, Тошкент ш."));
+    }
+
+    void Calculate() { QTest::mouseClick(Form->Button3, Qt::LeftButton); }
+
+    QStringList Figures() const {
+        return {Form->Label13->text(), Form->Label15->text(), Form->Label16->text(),
+                Form->Label17->text()};
+    }
+
+    bool PrintButtonsShown() const {
+        EXPECT_EQ(Form->Button1->isVisible(), Form->Button2->isVisible());
+        return Form->Button1->isVisible();
+    }
+};

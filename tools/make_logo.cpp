@@ -1,0 +1,66 @@
+// Draws the insurer's logo (499 x 146 PNG) for the fictional insurer of this installation:
+//   build/make_logo assets/logo.png
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+int main(int argc, char* argv[]) {
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        qCritical("usage: make_logo OUTPUT.png");
+        return 2;
+    }
+    QImage logo(499, 146, QImage::Format_ARGB32);
+    logo.fill(Qt::white);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // A shield with a quill: cover for those who sign.
+    QPainterPath shield;
+    shield.moveTo(20, 18);
+    shield.lineTo(110, 18);
+    shield.lineTo(110, 70);
+    shield.cubicTo(110, 105, 80, 122, 65, 130);
+    shield.cubicTo(50, 122, 20, 105, 20, 70);
+    shield.closeSubpath();
+    QLinearGradient fill(20, 18, 110, 130);
+    fill.setColorAt(0, QColor(0x1F, 0x5F, 0xA8));
+    fill.setColorAt(1, QColor(0x0B, 0x2E, 0x5E));
+    painter.setPen(QPen(QColor(0xC8, 0x9B, 0x2C), 4));
+    painter.setBrush(fill);
+    painter.drawPath(shield);
+
+    QPainterPath quill;
+    quill.moveTo(48, 110);
+    quill.cubicTo(58, 80, 75, 50, 92, 34);
+    quill.cubicTo(88, 60, 72, 85, 52, 104);
+    quill.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xF2, 0xE6, 0xC4));
+    painter.drawPath(quill);
+
+    QFont name(QStringLiteral("DejaVu Sans"));
+    name.setPixelSize(44);
+    name.setBold(true);
+    painter.setFont(name);
+    painter.setPen(QColor(0x0B, 0x2E, 0x5E));
+    painter.drawText(QRect(130, 18, 369, 56), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("НАМУНА"));
+    QFont line(QStringLiteral("DejaVu Sans"));
+    line.setPixelSize(30);
+    painter.setFont(line);
+    painter.setPen(QColor(0xC8, 0x9B, 0x2C));
+    painter.drawText(QRect(132, 72, 369, 36), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("СУҒУРТА"));
+    QFont motto(QStringLiteral("DejaVu Sans"));
+    motto.setPixelSize(15);
+    painter.setFont(motto);
+    painter.setPen(QColor(0x55, 0x55, 0x55));
+    painter.drawText(QRect(133, 108, 369, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("нотариус жавобгарлигини суғурталаш"));
+    painter.end();
+    return logo.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+}
