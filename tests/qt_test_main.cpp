@@ -1,21 +1,44 @@
-// Runs the Qt tests on the offscreen platform, failing the running test on any Qt warning.
+// Runs the Qt tests on the offscreen platform, failing the running test on any Qt warning it
+// did not declare.
+#include "support/qt_messages.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+TExpectedQtWarning* gExpected = nullptr;
+
 void FailOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
     // The offscreen platform itself says this of every fixed-size window; a desktop does not.
     if (message == QLatin1String("This plugin does not support propagateSizeHints()")) {
         return;
     }
-    if (type != QtDebugMsg && type != QtInfoMsg) {
-        ADD_FAILURE() << "Qt said: " << message.toStdString();
+    if (type == QtDebugMsg || type == QtInfoMsg) {
+        return;
     }
+    if (gExpected != nullptr && gExpected->Matches(message)) {
+        return;
+    }
+    ADD_FAILURE() << "Qt said: " << message.toStdString();
 }
 
 } // namespace
+
+TExpectedQtWarning::TExpectedQtWarning(QString text) : text_(std::move(text)) {
+    gExpected = this;
+}
+
+TExpectedQtWarning::~TExpectedQtWarning() {
+    gExpected = nullptr;
+    EXPECT_TRUE(seen_) << "Qt did not say: " << text_.toStdString();
+}
+
+bool TExpectedQtWarning::Matches(const QString& message) {
+    seen_ = seen_ || message == text_;
+    return message == text_;
+}
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
@@ -46,6 +47,10 @@ void TQtDesktop::ShowMessage(QWidget* owner, const QString& text) {
 void TQtDesktop::ShowError(QWidget* owner, const QString& text) {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+bool TQtDesktop::ExecPrintDialog(QPrintDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TQtDesktop::OpenUrl(const QString& address) {

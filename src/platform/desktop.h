@@ -7,6 +7,7 @@
 #include <chrono>
 
 class QLocale;
+class QPrintDialog;
 class QWidget;
 
 // Everything the window asks of the desktop it runs on. The program uses TQtDesktop; tests put
@@ -25,6 +26,8 @@ class TDesktop {
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
     // The desktop's default handler for a web address; its result is ignored.
     virtual void OpenUrl(const QString& address) = 0;
+    // The modal print dialog with its current settings; true when the user confirms.
+    virtual bool ExecPrintDialog(QPrintDialog& dialog) = 0;
 };
 
 class TQtDesktop : public TDesktop {
@@ -34,6 +37,7 @@ class TQtDesktop : public TDesktop {
     void ShowMessage(QWidget* owner, const QString& text) override;
     void ShowError(QWidget* owner, const QString& text) override;
     void OpenUrl(const QString& address) override;
+    bool ExecPrintDialog(QPrintDialog& dialog) override;
 };
 
 // The executable's file name up to its first full stop, capitalised: "notary-polis" gives

@@ -7,14 +7,20 @@
 #include "platform/error_guard.h"
 #include "platform/labeled_edit.h"
 #include "platform/link_label.h"
+#include "platform/picture_control.h"
 #include "platform/qt_conversions.h"
 #include "policy/figures.h"
 #include "policy/policy_period.h"
+#include "printing/page_one.h"
+#include "printing/page_two.h"
+#include "printing/print_job.h"
 #include "texts/language_texts.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 TForm1* Form1 = nullptr;
@@ -24,6 +30,11 @@ TForm1::TForm1(TDesktop& desktop) : desktop_(desktop) {
     SetTabOrder();
     RunGuarded(desktop_, this, [this] { FormCreate(); });
     ConnectHandlers();
+}
+
+// The dialog goes before the printer it points to.
+TForm1::~TForm1() {
+    delete PrintDialog1;
 }
 
 void TForm1::ConnectHandlers() {
@@ -182,9 +193,28 @@ void TForm1::Button3Click() {
     SetPrintButtonsVisible(true);
 }
 
-void TForm1::Button1Click() {}
+void TForm1::Button1Click() {
+    const TPageOneInput page{ToU16(LabeledEdit4->text()),
+                             ToU16(LabeledEdit5->text()),
+                             ToU16(Label13->text()),
+                             ToU16(Label15->text()),
+                             ToYearMonthDay(DateTimePicker1->date()),
+                             ToYearMonthDay(DateTimePicker2->date()),
+                             ToYearMonthDay(DateTimePicker3->date()),
+                             InsurerNameLine,
+                             InsurerAddressLine};
+    PrintPageImage(BuildPageOne(page, desktop_.FormatSettings().ThousandSeparator),
+                   QStringLiteral("vedovezi1.bmp"));
+}
 
-void TForm1::Button2Click() {}
+void TForm1::Button2Click() {
+    PrintPageImage(BuildPageTwo(ToYearMonthDay(DateTimePicker3->date()), {Image2->Bytes()}),
+                   QStringLiteral("vedovezi2.bmp"));
+}
+
+void TForm1::PrintPageImage(const TPageLayout& layout, const QString& fileName) {
+    ::PrintPageImage(layout, fileName, desktop_, this, *PrintDialog1);
+}
 
 void TForm1::Label1Click() {
     desktop_.OpenUrl(ToQString(installation::DeveloperAddress));

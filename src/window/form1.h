@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 
 class QAction;
@@ -11,11 +12,15 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
+class QPrintDialog;
+class QPrinter;
 class QPushButton;
 class TDatePicker;
 class TDesktop;
 class TLabeledEdit;
 class TLinkLabel;
+class TPictureControl;
+struct TPageLayout;
 
 // The program's only window. Its controls are the whole state: the inputs live in the edits,
 // lists and pickers, the figures in four labels, and whether figures are present is told by
@@ -24,6 +29,7 @@ class TLinkLabel;
 class TForm1 : public QMainWindow {
   public:
     explicit TForm1(TDesktop& desktop);
+    ~TForm1() override;
 
     QWidget* Panel1;
     QGroupBox* GroupBox1;
@@ -40,7 +46,7 @@ class TForm1 : public QMainWindow {
     QLabel* Label20;
     QLabel* Label7;
     QLabel* Label8;
-    QLabel* Image2;
+    TPictureControl* Image2;
     QLabel* Image1;
     TLinkLabel* Label1;
     QLabel* Label2;
@@ -66,6 +72,7 @@ class TForm1 : public QMainWindow {
     QPushButton* Button2;
     QMenuBar* MainMenu1;
     QAction* N1;
+    QPrintDialog* PrintDialog1;
 
     // Printed on page one; set by FormCreate.
     std::u16string InsurerNameLine;
@@ -103,8 +110,11 @@ class TForm1 : public QMainWindow {
     TLanguage SelectedLanguage() const;
     TPolicyTerm SelectedTerm() const;
     void SetEndDate(int months);
+    void PrintPageImage(const TPageLayout& layout, const QString& fileName);
 
     TDesktop& desktop_;
+    // The print dialog's printer, kept with its settings for the whole run.
+    std::unique_ptr<QPrinter> printer_;
 };
 
 extern TForm1* Form1;

@@ -7,6 +7,7 @@
 #include "platform/date_picker.h"
 #include "platform/labeled_edit.h"
 #include "platform/link_label.h"
+#include "platform/picture_control.h"
 #include "platform/qt_conversions.h"
 #include "texts/language_texts.h"
 
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace {
@@ -127,7 +130,7 @@ void TForm1::CreateControls() {
     Label20 = MakeLabel(GroupBox1, "Label20", 138, 68);
     Label7 = MakeLabel(GroupBox1, "Label7", 231, 68);
     Label8 = MakeLabel(GroupBox1, "Label8", 7, 111);
-    Image2 = Named(new QLabel(GroupBox1), "Image2");
+    Image2 = Named(new TPictureControl(GroupBox1, QStringLiteral(":/assets/page2.jpg")), "Image2");
     Image2->setGeometry(379, 67, 105, 79);
     Image2->hide();
     Image1 = Named(new QLabel(GroupBox1), "Image1");
@@ -161,6 +164,12 @@ void TForm1::CreateControls() {
     Button3 = MakeButton(GroupBox4, "Button3", 6, 62);
     Button1 = MakeButton(GroupBox4, "Button1", 111, 62);
     Button2 = MakeButton(GroupBox4, "Button2", 217, 62);
+
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PrintDialog1 = Named(new QPrintDialog(printer_.get(), this), "PrintDialog1");
+    // No page range and no selection at first. Printing to a PDF file stays on offer: on a
+    // desktop without printer queues it is the only destination.
+    PrintDialog1->setOptions(QAbstractPrintDialog::PrintToFile);
 }
 
 void TForm1::SetTabOrder() {

@@ -2,6 +2,9 @@
 
 #include "platform/desktop.h"
 
+#include <QList>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 
 #include <chrono>
@@ -20,4 +23,30 @@ class TRecordingDesktop : public TDesktop {
     void ShowMessage(QWidget*, const QString& text) override { Messages << text; }
     void ShowError(QWidget*, const QString& text) override { Errors << text; }
     void OpenUrl(const QString& address) override { Addresses << address; }
+
+    // What the dialog showed each time, and what the stand-in user does in it.
+    struct TDialogShown {
+        QAbstractPrintDialog::PrintDialogOptions Options;
+        int MinPage, MaxPage, FromPage, ToPage;
+    };
+    QList<TDialogShown> Dialogs;
+    bool ConfirmPrint = true;
+    int CopiesChosen = 3;
+    QString PdfOutput;   // print to this PDF file when set
+    QString PrinterName; // or to this queue
+
+    bool ExecPrintDialog(QPrintDialog& dialog) override {
+        Dialogs.append({dialog.options(), dialog.minPage(), dialog.maxPage(), dialog.fromPage(),
+                        dialog.toPage()});
+        QPrinter& printer = *dialog.printer();
+        if (!PdfOutput.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(PdfOutput);
+        } else if (!PrinterName.isEmpty()) {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(PrinterName);
+        }
+        printer.setCopyCount(CopiesChosen);
+        return ConfirmPrint;
+    }
 };

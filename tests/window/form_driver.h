@@ -3,6 +3,7 @@
 #include "platform/date_picker.h"
 #include "platform/labeled_edit.h"
 #include "platform/link_label.h"
+#include "platform/picture_control.h"
 #include "platform/recording_desktop.h"
 #include "window/form1.h"
 

@@ -1,0 +1,100 @@
+#include "bmp_file.h"
+
+#include "page_image.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 54;
+constexpr std::uint32_t kFileBytes = kHeaderBytes + TPageImage::kBytes;
+constexpr std::uint32_t kPixelsPerMetre = 3780; // 96 DPI, as the display writes them
+
+using THeader = std::array<unsigned char, kHeaderBytes>;
+
+void Put16(THeader& header, std::size_t at, std::uint16_t value) {
+    header[at] = static_cast<unsigned char>(value);
+    header[at + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+void Put32(THeader& header, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        header[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+THeader PageHeader() {
+    THeader header{};
+    header[0] = 'B';
+    header[1] = 'M';
+    Put32(header, 2, kFileBytes);
+    Put32(header, 10, kHeaderBytes);
+    Put32(header, 14, 40); // BITMAPINFOHEADER
+    Put32(header, 18, kPageWidth);
+    Put32(header, 22, kPageHeight); // positive: bottom-up rows
+    Put16(header, 26, 1);
+    Put16(header, 28, 24);
+    Put32(header, 34, static_cast<std::uint32_t>(TPageImage::kBytes));
+    Put32(header, 38, kPixelsPerMetre);
+    Put32(header, 42, kPixelsPerMetre);
+    return header;
+}
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+[[noreturn]] void Fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+} // namespace
+
+void WriteBmpFile(const TPageImage& page, const QString& path) {
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(Native(path), file.errorString()));
+    }
+    const THeader header = PageHeader();
+    bool written = file.write(reinterpret_cast<const char*>(header.data()), kHeaderBytes) ==
+                   static_cast<qint64>(kHeaderBytes);
+    for (int y = kPageHeight - 1; written && y >= 0; --y) {
+        written = file.write(reinterpret_cast<const char*>(page.Row(y)),
+                             static_cast<qint64>(TPageImage::kRowBytes)) ==
+                  static_cast<qint64>(TPageImage::kRowBytes);
+    }
+    if (!written || !file.flush()) {
+        Fail(QStringLiteral("Error writing file \"%1\". %2").arg(Native(path), file.errorString()));
+    }
+}
+
+TPageImage ReadBmpFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(Native(path), file.errorString()));
+    }
+    THeader header{};
+    const THeader expected = PageHeader();
+    if (file.read(reinterpret_cast<char*>(header.data()), kHeaderBytes) !=
+            static_cast<qint64>(kHeaderBytes) ||
+        header != expected) {
+        Fail(QStringLiteral("File \"%1\" is not the page image that was written.")
+                 .arg(Native(path)));
+    }
+    TPageImage page;
+    for (int y = kPageHeight - 1; y >= 0; --y) {
+        if (file.read(reinterpret_cast<char*>(page.Row(y)),
+                      static_cast<qint64>(TPageImage::kRowBytes)) !=
+            static_cast<qint64>(TPageImage::kRowBytes)) {
+            Fail(QStringLiteral("Error reading file \"%1\". %2")
+                     .arg(Native(path), file.errorString()));
+        }
+    }
+    return page;
+}

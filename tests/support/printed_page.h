@@ -1,0 +1,112 @@
+#pragma once
+
+#include "printing/page_font.h"
+#include "printing/page_layout.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+// A printed PDF rasterised back with pdftoppm, in device pixels at the printer's resolution.
+class TPrintedPage {
+  public:
+    TPrintedPage(const QString& pdf, int dpi, QSize area) {
+        const QString stem = dir_.filePath(QStringLiteral("page"));
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                        QStringLiteral("-singlefile"), QStringLiteral("-x"), QStringLiteral("0"),
+                        QStringLiteral("-y"), QStringLiteral("0"), QStringLiteral("-W"),
+                        QString::number(area.width()), QStringLiteral("-H"),
+                        QString::number(area.height()), pdf, stem});
+        EXPECT_TRUE(pdftoppm.waitForFinished(120000));
+        EXPECT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
+        image_ = ReadPgm(stem + QStringLiteral(".pgm"));
+        EXPECT_EQ(image_.size(), area);
+    }
+
+    const QImage& Image() const { return image_; }
+
+    // The smallest rectangle of dark pixels within `area`.
+    QRect InkIn(const QRect& area) const {
+        QRect ink;
+        const QRect clipped = area & image_.rect();
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+            const uchar* row = image_.constScanLine(y);
+            for (int x = clipped.left(); x <= clipped.right(); ++x) {
+                if (row[x] < 128) {
+                    ink |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return ink;
+    }
+
+    // Every text of the layout has its ink where the page font puts it, `origin` being where the
+    // page image's corner lands on the paper.
+    void ExpectTextsAt(const TPageLayout& layout, QPoint origin, int tolerance) const {
+        const TPageFont font;
+        const QFontMetrics metrics(font.Font());
+        for (const TPageItem& item : layout.Items) {
+            const auto* text = std::get_if<std::u16string>(&item.Content);
+            if (text == nullptr) {
+                continue;
+            }
+            const QString qtext = QString::fromStdU16String(*text);
+            const QRect glyphs = metrics.tightBoundingRect(qtext).translated(
+                origin + QPoint(item.X, item.Y + metrics.ascent()));
+            const QRect ink = InkIn(glyphs.adjusted(-12, -12, 12, 12));
+            EXPECT_LE(std::abs(ink.left() - glyphs.left()), tolerance)
+                << qtext.toStdString() << " at " << item.X << "," << item.Y;
+            EXPECT_LE(std::abs(ink.top() - glyphs.top()), tolerance)
+                << qtext.toStdString() << " at " << item.X << "," << item.Y;
+        }
+    }
+
+  private:
+    // Binary PGM ("P5 width height 255"), read straight into an 8-bit image.
+    static QImage ReadPgm(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        const QByteArray data = file.readAll();
+        const auto header = QRegularExpression(QStringLiteral("^P5\\s+(\\d+)\\s+(\\d+)\\s+255\\s"))
+                                .match(QString::fromLatin1(data.left(64)));
+        if (!header.hasMatch()) {
+            return {};
+        }
+        const int width = header.captured(1).toInt();
+        const int height = header.captured(2).toInt();
+        const qsizetype start = header.capturedLength(0);
+        if (data.size() < start + qsizetype{width} * height) {
+            return {};
+        }
+        QImage image(width, height, QImage::Format_Grayscale8);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(image.scanLine(y), data.constData() + start + qsizetype{y} * width,
+                        static_cast<std::size_t>(width));
+        }
+        return image;
+    }
+
+    QTemporaryDir dir_;
+    QImage image_;
+};
+
+inline int PdfPageCount(const QString& pdf) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+    pdfinfo.waitForFinished(60000);
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}

@@ -1,0 +1,188 @@
+#include "window/form_driver.h"
+
+#include "printing/page_one.h"
+#include "printing/page_two.h"
+#include "printing/print_job.h"
+#include "support/printed_page.h"
+#include "support/qt_messages.h"
+#include "support/scratch_directory.h"
+
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono;
+
+const QStringList kWorkedFigures{"223 000 000", "2 230 000", "223000000", "2230000"};
+
+// A calculated worked example, printing into a PDF file of its own.
+struct TPrintFixture : TFormDriver {
+    TScratchDirectory Current;
+    QTemporaryDir Output;
+
+    TPrintFixture() {
+        Desktop.PdfOutput = Output.filePath(QStringLiteral("printed.pdf"));
+        FillNotary();
+        Choose(Form->ComboBox1, 0);
+        Calculate();
+        EXPECT_EQ(Figures(), kWorkedFigures);
+    }
+
+    void PrintPageOne() { QTest::mouseClick(Form->Button1, Qt::LeftButton); }
+    void PrintPageTwo() { QTest::mouseClick(Form->Button2, Qt::LeftButton); }
+    bool Printed() const { return QFileInfo::exists(Desktop.PdfOutput); }
+    QPrinter& Printer() const { return *Form->PrintDialog1->printer(); }
+};
+
+TEST(PrintPage, ConfirmedPrintsOneCopyOfOnePageAndLeavesNoFile) {
+    TPrintFixture p;
+    p.PrintPageOne();
+    EXPECT_TRUE(p.Desktop.Errors.isEmpty()) << p.Desktop.Errors.join(' ').toStdString();
+    ASSERT_TRUE(p.Printed());
+    EXPECT_EQ(PdfPageCount(p.Desktop.PdfOutput), 1);
+    EXPECT_EQ(p.Printer().copyCount(), 1);
+    EXPECT_EQ(p.Printer().docName(), QString());
+    EXPECT_TRUE(p.Current.Files().isEmpty()) << p.Current.Files().join(' ').toStdString();
+    // Printing changes nothing on the window.
+    EXPECT_EQ(p.Figures(), kWorkedFigures);
+    EXPECT_TRUE(p.PrintButtonsShown());
+}
+
+TEST(PrintPage, TextsLandOnTheirCoordinatesAtThePrintersResolution) {
+    TPrintFixture p;
+    p.PrintPageOne();
+    ASSERT_TRUE(p.Printed());
+    const int dpi = p.Printer().resolution();
+    const QPoint origin = p.Printer().pageLayout().paintRectPixels(dpi).topLeft();
+    const TPrintedPage printed(p.Desktop.PdfOutput, dpi,
+                               QSize(origin.x() + kPageWidth, origin.y() + kPageHeight));
+    const TPageOneInput input{p.Form->LabeledEdit4->text().toStdU16String(),
+                              p.Form->LabeledEdit5->text().toStdU16String(),
+                              u"223 000 000",
+                              u"2 230 000",
+                              2020y / May / 28,
+                              2021y / May / 27,
+                              2020y / May / 27,
+                              p.Form->InsurerNameLine,
+                              p.Form->InsurerAddressLine};
+    printed.ExpectTextsAt(BuildPageOne(input, u' '), origin, 3);
+}
+
+TEST(PrintPage, DialogOffersPageOneOfOneFromTheSecondUseOn) {
+    TPrintFixture p;
+    p.Desktop.ConfirmPrint = false;
+    p.PrintPageOne();
+    p.Desktop.ConfirmPrint = true;
+    p.PrintPageTwo();
+    p.PrintPageOne();
+    ASSERT_EQ(p.Desktop.Dialogs.size(), 3);
+    for (int first : {0, 1}) {
+        EXPECT_EQ(p.Desktop.Dialogs[first].Options, QAbstractPrintDialog::PrintToFile) << first;
+        EXPECT_EQ(p.Desktop.Dialogs[first].FromPage, 0) << first;
+        EXPECT_EQ(p.Desktop.Dialogs[first].ToPage, 0) << first;
+    }
+    const auto& second = p.Desktop.Dialogs[2];
+    EXPECT_EQ(second.Options,
+              QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
+    EXPECT_EQ(second.MinPage, 1);
+    EXPECT_EQ(second.MaxPage, 1);
+    EXPECT_EQ(second.FromPage, 1);
+    EXPECT_EQ(second.ToPage, 1);
+    EXPECT_EQ(p.Printer().copyCount(), 1);
+}
+
+TEST(PrintPage, CancelledPrintsNothingAndLeavesNoFile) {
+    TPrintFixture p;
+    p.Desktop.ConfirmPrint = false;
+    p.PrintPageOne();
+    EXPECT_EQ(p.Desktop.Dialogs.size(), 1);
+    EXPECT_FALSE(p.Printed());
+    EXPECT_TRUE(p.Current.Files().isEmpty());
+    EXPECT_TRUE(p.Desktop.Errors.isEmpty());
+}
+
+TEST(PrintPage, PageTwoPrintsThePictureWithTheIssueDate) {
+    TPrintFixture p;
+    p.PrintPageTwo();
+    ASSERT_TRUE(p.Printed());
+    EXPECT_EQ(PdfPageCount(p.Desktop.PdfOutput), 1);
+    EXPECT_TRUE(p.Current.Files().isEmpty());
+    EXPECT_TRUE(p.Desktop.Errors.isEmpty());
+}
+
+TEST(PrintPage, ExistingFileAndLinkOfThatNameAreReplacedThenDeleted) {
+    TPrintFixture p;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("keep.txt"));
+    {
+        QFile keep(target);
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("keep me");
+        QFile stale(p.Current.FilePath(QStringLiteral("vedovezi2.bmp")));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("stale");
+    }
+    ASSERT_TRUE(QFile::link(target, p.Current.FilePath(QStringLiteral("vedovezi1.bmp"))));
+    p.PrintPageOne();
+    p.PrintPageTwo();
+    EXPECT_TRUE(p.Desktop.Errors.isEmpty());
+    EXPECT_TRUE(p.Current.Files().isEmpty()) << p.Current.Files().join(' ').toStdString();
+    QFile keep(target);
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), "keep me");
+}
+
+TEST(PrintPage, UnwritableCurrentDirectoryShowsTheErrorBoxAndPrintsNothing) {
+    TPrintFixture p;
+    QTemporaryDir readOnly;
+    // Root writes anywhere a mode allows nothing; /proc refuses new files to everyone.
+    const QString directory = geteuid() == 0 ? QStringLiteral("/proc") : readOnly.path();
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QDir::setCurrent(directory);
+    p.PrintPageOne();
+    QDir::setCurrent(p.Current.Path());
+    ASSERT_EQ(p.Desktop.Errors.size(), 1);
+    const QString prefix =
+        QStringLiteral("Cannot create file \"%1/vedovezi1.bmp\". ").arg(directory);
+    EXPECT_TRUE(p.Desktop.Errors[0].startsWith(prefix)) << p.Desktop.Errors[0].toStdString();
+    EXPECT_TRUE(p.Desktop.Errors[0].endsWith(u'.'));
+    EXPECT_GT(p.Desktop.Errors[0].size(), prefix.size() + 1);
+    EXPECT_TRUE(p.Desktop.Dialogs.isEmpty());
+    EXPECT_FALSE(p.Printed());
+    EXPECT_FALSE(QFileInfo::exists(directory + QStringLiteral("/vedovezi1.bmp")));
+    QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(PrintPage, PrinterFailureShowsTheErrorBoxAndLeavesNoFile) {
+    TPrintFixture p;
+    p.Desktop.PdfOutput = QStringLiteral("/nonexistent-dir/printed.pdf");
+    {
+        const TExpectedQtWarning refused(QStringLiteral("QPainter::begin(): Returned false"));
+        p.PrintPageOne();
+    }
+    ASSERT_EQ(p.Desktop.Errors.size(), 1);
+    EXPECT_EQ(
+        p.Desktop.Errors[0],
+        QStringLiteral("The printer \"/nonexistent-dir/printed.pdf\" could not print the page."));
+    EXPECT_TRUE(p.Current.Files().isEmpty());
+}
+
+TEST(PrintPage, PageFilePathAndTheMissingFileMessage) {
+    TScratchDirectory scratch;
+    EXPECT_EQ(PageFilePath(QStringLiteral("vedovezi1.bmp")),
+              QDir::currentPath() + QStringLiteral("/vedovezi1.bmp"));
+    QDir::setCurrent(QStringLiteral("/"));
+    EXPECT_EQ(PageFilePath(QStringLiteral("vedovezi2.bmp")), QStringLiteral("//vedovezi2.bmp"));
+    QDir::setCurrent(scratch.Path());
+    EXPECT_EQ(MissingPageFileMessage(QStringLiteral("/home/op/vedovezi1.bmp")),
+              QStringLiteral("Отсутствует файл полиса, свяжитесь с IT отделом:\r\n"
+                             "/home/op/vedovezi1.bmp"));
+}
+
+} // namespace
