@@ -1,5 +1,5 @@
 # Both targets set up the machine and build first; see scripts/setup.sh.
-.PHONY: build test run clean
+.PHONY: build test run bench clean
 
 build:
 	@scripts/setup.sh
@@ -9,6 +9,10 @@ test: build
 
 run: build
 	@scripts/run.sh
+
+# Print request timings and memory against their bars; writes its files in build/bench-run.
+bench: build
+	mkdir -p build/bench-run && cd build/bench-run && QT_QPA_PLATFORM=offscreen ../print_bench
 
 clean:
 	rm -rf build

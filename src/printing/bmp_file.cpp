@@ -62,39 +62,31 @@ void WriteBmpFile(const TPageImage& page, const QString& path) {
         Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(Native(path), file.errorString()));
     }
     const THeader header = PageHeader();
-    bool written = file.write(reinterpret_cast<const char*>(header.data()), kHeaderBytes) ==
-                   static_cast<qint64>(kHeaderBytes);
-    for (int y = kPageHeight - 1; written && y >= 0; --y) {
-        written = file.write(reinterpret_cast<const char*>(page.Row(y)),
-                             static_cast<qint64>(TPageImage::kRowBytes)) ==
-                  static_cast<qint64>(TPageImage::kRowBytes);
-    }
-    if (!written || !file.flush()) {
+    if (file.write(reinterpret_cast<const char*>(header.data()), kHeaderBytes) !=
+            static_cast<qint64>(kHeaderBytes) ||
+        file.write(reinterpret_cast<const char*>(page.Pixels()),
+                   static_cast<qint64>(TPageImage::kBytes)) !=
+            static_cast<qint64>(TPageImage::kBytes) ||
+        !file.flush()) {
         Fail(QStringLiteral("Error writing file \"%1\". %2").arg(Native(path), file.errorString()));
     }
 }
 
-TPageImage ReadBmpFile(const QString& path) {
+void ReadBmpFile(const QString& path, TPageImage& page) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(Native(path), file.errorString()));
     }
     THeader header{};
-    const THeader expected = PageHeader();
     if (file.read(reinterpret_cast<char*>(header.data()), kHeaderBytes) !=
             static_cast<qint64>(kHeaderBytes) ||
-        header != expected) {
+        header != PageHeader()) {
         Fail(QStringLiteral("File \"%1\" is not the page image that was written.")
                  .arg(Native(path)));
     }
-    TPageImage page;
-    for (int y = kPageHeight - 1; y >= 0; --y) {
-        if (file.read(reinterpret_cast<char*>(page.Row(y)),
-                      static_cast<qint64>(TPageImage::kRowBytes)) !=
-            static_cast<qint64>(TPageImage::kRowBytes)) {
-            Fail(QStringLiteral("Error reading file \"%1\". %2")
-                     .arg(Native(path), file.errorString()));
-        }
+    if (file.read(reinterpret_cast<char*>(page.Pixels()),
+                  static_cast<qint64>(TPageImage::kBytes)) !=
+        static_cast<qint64>(TPageImage::kBytes)) {
+        Fail(QStringLiteral("Error reading file \"%1\". %2").arg(Native(path), file.errorString()));
     }
-    return page;
 }

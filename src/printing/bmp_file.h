@@ -10,5 +10,5 @@ class TPageImage;
 // and a read or write error otherwise.
 void WriteBmpFile(const TPageImage& page, const QString& path);
 
-// Reads a file written by WriteBmpFile into a new page.
-TPageImage ReadBmpFile(const QString& path);
+// Reads a file written by WriteBmpFile into `page`, replacing all of its pixels.
+void ReadBmpFile(const QString& path, TPageImage& page);

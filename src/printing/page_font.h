@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QFont>
-#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QRawFont>
 
 class QColor;
-class QPainter;
 class QString;
 
 // The page font: Arial (Liberation Sans where fontconfig stands it in), regular, with a
-// character cell (ascent plus descent) 120 pixels high.
+// character cell (ascent plus descent) 120 pixels high. Glyphs are placed one after another
+// at their advances, without kerning, as a plain text-out does.
 class TPageFont {
   public:
     static constexpr int kCellHeight = 120;
@@ -16,10 +19,28 @@ class TPageFont {
     TPageFont();
 
     const QFont& Font() const { return font_; }
-    // The cell's top-left corner at (x, y), the text on an opaque white box of its cell.
-    void DrawText(QPainter& painter, int x, int y, const QString& text, const QColor& colour) const;
+    int Ascent() const { return ascent_; }
+    int Advance(const QString& text) const;
+
+    // The text in its cells on an opaque white box as wide as the text's advance: what goes on
+    // the page with its top-left corner at the text's position.
+    QImage Cell(const QString& text, const QColor& colour) const;
 
   private:
+    // A glyph's coverage, and where its top-left pixel sits from the pen on the baseline.
+    struct TGlyph {
+        QImage Coverage;
+        QPoint Offset;
+    };
+    const TGlyph& Glyph(quint32 index) const;
+
     QFont font_;
+    QRawFont raw_;
     int ascent_;
+    // Qt's raster engine outlines glyphs this large afresh for every text; each is drawn once
+    // here instead.
+    mutable QHash<quint32, TGlyph> glyphs_;
 };
+
+// The one page font of the run, so that its glyphs are drawn once per run.
+const TPageFont& PageFont();

@@ -1,6 +1,7 @@
 #include "print_job.h"
 
 #include "bmp_file.h"
+#include "ink_regions.h"
 #include "page_image.h"
 #include "platform/desktop.h"
 
@@ -17,9 +18,6 @@
 
 namespace {
 
-// Rows handed to the printer at a time, so that no full-page copy is made on the way.
-constexpr int kBandRows = 256;
-
 // Deletes the page file when the request ends, however it ends.
 class TTemporaryPageFile {
   public:
@@ -32,13 +30,6 @@ class TTemporaryPageFile {
     QString path_;
 };
 
-void WritePageFile(const TPageLayout& layout, const QString& path) {
-    TPageImage page;
-    page.FillWhite();
-    DrawLayout(page, layout, QGuiApplication::palette().color(QPalette::WindowText));
-    WriteBmpFile(page, path);
-}
-
 [[noreturn]] void PrinterFailed(const QPrinter& printer) {
     throw std::runtime_error(QStringLiteral("The printer \"%1\" could not print the page")
                                  .arg(printer.outputFileName().isEmpty() ? printer.printerName()
@@ -46,13 +37,15 @@ void WritePageFile(const TPageLayout& layout, const QString& path) {
                                  .toStdString());
 }
 
+// The image at the printable area's corner, one device pixel per image pixel. Only its inked
+// regions are sent: white prints as nothing, and no full-page copy is made on the way.
 void PrintOnePage(QPrinter& printer, const TPageImage& image) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         PrinterFailed(printer);
     }
-    for (int y = 0; y < kPageHeight; y += kBandRows) {
-        painter.drawImage(QPoint(0, y), image.Band(y, std::min(kBandRows, kPageHeight - y)));
+    for (const QRect& region : InkRegions(image)) {
+        painter.drawImage(region.topLeft(), image.Region(region));
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         PrinterFailed(printer);
@@ -74,12 +67,16 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
                     QWidget* owner, QPrintDialog& dialog) {
     const QString path = PageFilePath(fileName);
     const TTemporaryPageFile pageFile(path);
-    WritePageFile(layout, path);
+    // One buffer serves the drawn page and, once written, the page read back from the file.
+    TPageImage image;
+    image.FillWhite();
+    DrawLayout(image, layout, QGuiApplication::palette().color(QPalette::WindowText));
+    WriteBmpFile(image, path);
     if (!QFileInfo::exists(path)) {
         desktop.ShowMessage(owner, MissingPageFileMessage(path));
         return;
     }
-    const TPageImage image = ReadBmpFile(path);
+    ReadBmpFile(path, image);
     if (!desktop.ExecPrintDialog(dialog)) {
         return;
     }

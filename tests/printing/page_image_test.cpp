@@ -1,4 +1,5 @@
 #include "printing/bmp_file.h"
+#include "printing/ink_regions.h"
 #include "printing/page_font.h"
 #include "printing/page_image.h"
 #include "support/scratch_directory.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -68,10 +70,10 @@ TEST(DrawLayout, TextInkStartsInItsCellOnAWhiteBoxOverThePicture) {
     const QString text = QStringLiteral("21 март");
     DrawLayout(page, {{{15, 15, Stored(jpeg)}, {100, 200, text.toStdU16String()}}}, kInk);
 
-    const TPageFont font;
-    const QFontMetrics metrics(font.Font());
-    const QRect glyphs = metrics.tightBoundingRect(text).translated(100, 200 + metrics.ascent());
-    const QRect cell(100, 200, metrics.horizontalAdvance(text), TPageFont::kCellHeight);
+    const TPageFont& font = PageFont();
+    const QRect glyphs =
+        QFontMetrics(font.Font()).tightBoundingRect(text).translated(100, 200 + font.Ascent());
+    const QRect cell(100, 200, font.Advance(text), TPageFont::kCellHeight);
     const QRect ink = InkIn(page, cell.adjusted(-5, -5, 5, 5));
     EXPECT_LE(std::abs(ink.left() - glyphs.left()), 2);
     EXPECT_LE(std::abs(ink.top() - glyphs.top()), 2);
@@ -119,6 +121,37 @@ TEST(DrawLayout, GreyscalePictureDecodesAndBrokenDataThrows) {
     }
 }
 
+TEST(InkRegions, CoverEveryNonWhitePixelAndNothingOfAWhitePage) {
+    TPageImage page;
+    page.FillWhite();
+    EXPECT_TRUE(InkRegions(page).empty());
+
+    const QPoint dots[] = {{0, 0},       {6499, 6999}, {31, 15},  {32, 16}, {3000, 2000},
+                           {3001, 2000}, {3300, 2000}, {6499, 0}, {0, 6999}};
+    for (const QPoint dot : dots) {
+        page.Row(dot.y())[3 * dot.x() + 1] = 0xFE; // one channel a shade off white
+    }
+    const std::vector<QRect> regions = InkRegions(page);
+    for (const QPoint dot : dots) {
+        const bool covered = std::any_of(regions.begin(), regions.end(),
+                                         [&](const QRect& r) { return r.contains(dot); });
+        EXPECT_TRUE(covered) << dot.x() << "," << dot.y();
+    }
+    long long area = 0;
+    for (const QRect& region : regions) {
+        EXPECT_TRUE(QRect(0, 0, kPageWidth, kPageHeight).contains(region));
+        EXPECT_EQ(region.top() / kInkBandRows, region.bottom() / kInkBandRows);
+        area += static_cast<long long>(region.width()) * region.height();
+    }
+    // A few dots need a few small regions, not whole bands.
+    EXPECT_LT(area, 20LL * kInkBlockColumns * kInkBandRows);
+
+    const QImage region = page.Region(QRect(3000, 2000, 2, 1));
+    EXPECT_EQ(region.format(), QImage::Format_RGB32);
+    EXPECT_EQ(region.pixel(0, 0), qRgb(0xFF, 0xFE, 0xFF));
+    EXPECT_EQ(region.pixel(1, 0), qRgb(0xFF, 0xFE, 0xFF));
+}
+
 TEST(BmpFile, RoundTripsThePageBottomUp) {
     TScratchDirectory scratch;
     TPageImage page;
@@ -143,7 +176,8 @@ TEST(BmpFile, RoundTripsThePageBottomUp) {
     EXPECT_EQ(file.read(1)[0], 7);
     file.close();
 
-    const TPageImage back = ReadBmpFile(path);
+    TPageImage back;
+    ReadBmpFile(path, back);
     for (int y = 0; y < kPageHeight; ++y) {
         ASSERT_EQ(std::memcmp(back.Row(y), page.Row(y), TPageImage::kRowBytes), 0) << y;
     }
@@ -197,8 +231,9 @@ TEST(BmpFile, ReadingSomethingElseThrows) {
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write(QByteArray(100, 'x'));
     other.close();
-    EXPECT_THROW(ReadBmpFile(scratch.FilePath("other.bmp")), std::runtime_error);
-    EXPECT_THROW(ReadBmpFile(scratch.FilePath("missing.bmp")), std::runtime_error);
+    TPageImage page;
+    EXPECT_THROW(ReadBmpFile(scratch.FilePath("other.bmp"), page), std::runtime_error);
+    EXPECT_THROW(ReadBmpFile(scratch.FilePath("missing.bmp"), page), std::runtime_error);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ class TPrintedPage {
     // Every text of the layout has its ink where the page font puts it, `origin` being where the
     // page image's corner lands on the paper.
     void ExpectTextsAt(const TPageLayout& layout, QPoint origin, int tolerance) const {
-        const TPageFont font;
+        const TPageFont& font = PageFont();
         const QFontMetrics metrics(font.Font());
         for (const TPageItem& item : layout.Items) {
             const auto* text = std::get_if<std::u16string>(&item.Content);
@@ -62,7 +62,7 @@ class TPrintedPage {
             }
             const QString qtext = QString::fromStdU16String(*text);
             const QRect glyphs = metrics.tightBoundingRect(qtext).translated(
-                origin + QPoint(item.X, item.Y + metrics.ascent()));
+                origin + QPoint(item.X, item.Y + font.Ascent()));
             const QRect ink = InkIn(glyphs.adjusted(-12, -12, 12, 12));
             EXPECT_LE(std::abs(ink.left() - glyphs.left()), tolerance)
                 << qtext.toStdString() << " at " << item.X << "," << item.Y;
