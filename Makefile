@@ -4,8 +4,8 @@
 build:
 	@scripts/setup.sh
 
-test: build
-	cd build && ctest --output-on-failure -j2
+test:
+	@scripts/test.sh
 
 run: build
 	@scripts/run.sh

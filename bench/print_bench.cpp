@@ -117,7 +117,6 @@ int main(int argc, char* argv[]) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(output.filePath(QStringLiteral("bench.pdf")));
-    printer.setResolution(600);
     QPrintDialog dialog(&printer);
 
     const QByteArray picture = PageTwoPicture();

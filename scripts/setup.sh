@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libgtest-dev
-    qt6-base-dev libjpeg-dev fonts-liberation2 poppler-utils
+    qt6-base-dev libjpeg-dev libcups2-dev fonts-liberation2 poppler-utils
 )
 
 missing=()

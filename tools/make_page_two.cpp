@@ -3,6 +3,8 @@
 //   build/make_page_two assets/page2.jpg
 // The program prints the date of issue over it at page pixels (3150, 6450), (3600, 6450) and
 // (4000, 6450); the picture is drawn 15 pixels in, so its blanks sit 15 pixels up and left.
+// Printed at 600 dpi an A4 sheet holds about 4800 of its 6500 columns: everything is drawn
+// within those, and the rest of the picture stays white.
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,8 +17,9 @@ namespace {
 constexpr int kWidth = 6500;
 constexpr int kHeight = 7000;
 constexpr int kOffset = 15;
+constexpr int kSheetWidth = 4800; // what A4 holds at 600 dpi
 constexpr int kLeft = 420;
-constexpr int kRight = 6000;
+constexpr int kRight = kSheetWidth - 420;
 
 QFont Face(const char* family, int pixels, bool bold = false) {
     QFont font(QString::fromLatin1(family));
@@ -86,43 +89,43 @@ int main(int argc, char* argv[]) {
     const QColor accent(0x0B, 0x2E, 0x5E);
 
     painter.setPen(QPen(accent, 14));
-    painter.drawRect(200, 200, kWidth - 400 - kOffset, kHeight - 400 - kOffset);
+    painter.drawRect(200, 200, kSheetWidth - 400 - kOffset, kHeight - 400 - kOffset);
     painter.setPen(QPen(accent, 4));
-    painter.drawRect(240, 240, kWidth - 480 - kOffset, kHeight - 480 - kOffset);
+    painter.drawRect(240, 240, kSheetWidth - 480 - kOffset, kHeight - 480 - kOffset);
 
     painter.setPen(accent);
-    painter.setFont(Face("Liberation Sans", 150, true));
-    painter.drawText(QRect(0, 420, kWidth, 200), Qt::AlignHCenter,
+    painter.setFont(Face("Liberation Sans", 130, true));
+    painter.drawText(QRect(0, 420, kSheetWidth, 200), Qt::AlignHCenter,
                      QStringLiteral("\"НАМУНА СУҒУРТА\" АКЦИЯДОРЛИК ЖАМИЯТИ"));
-    painter.setFont(Face("Liberation Sans", 120, true));
-    painter.drawText(QRect(0, 660, kWidth, 180), Qt::AlignHCenter,
+    painter.setFont(Face("Liberation Sans", 105, true));
+    painter.drawText(QRect(0, 660, kSheetWidth, 180), Qt::AlignHCenter,
                      QStringLiteral("НОТАРИУС ЖАВОБГАРЛИГИНИ СУҒУРТАЛАШ ПОЛИСИ"));
-    painter.setFont(Face("Liberation Sans", 100));
-    painter.drawText(QRect(0, 860, kWidth, 150), Qt::AlignHCenter,
+    painter.setFont(Face("Liberation Sans", 90));
+    painter.drawText(QRect(0, 860, kSheetWidth, 150), Qt::AlignHCenter,
                      QStringLiteral("2-бет. Суғурта шартлари"));
 
     painter.setPen(ink);
-    painter.setFont(Face("Liberation Serif", 100));
-    int y = 1150;
+    painter.setFont(Face("Liberation Serif", 82));
+    int y = 1120;
     for (const QString& clause : kClauses) {
         y = Paragraph(painter, clause, y);
     }
 
     painter.setFont(Face("Liberation Sans", 100, true));
     painter.drawText(kLeft, 5250, QStringLiteral("Суғурталовчи:"));
-    painter.drawText(3400, 5250, QStringLiteral("Суғурта қилдирувчи:"));
+    painter.drawText(2600, 5250, QStringLiteral("Суғурта қилдирувчи:"));
     painter.setFont(Face("Liberation Serif", 100));
     painter.setPen(QPen(ink, 5));
-    Blank(painter, kLeft, 5650, 1500, QStringLiteral("(имзо)"));
-    Blank(painter, 2050, 5650, 1000, QStringLiteral("(Ф.И.Ш.)"));
-    Blank(painter, 3400, 5650, 1500, QStringLiteral("(имзо)"));
-    Blank(painter, 5000, 5650, 900, QStringLiteral("(Ф.И.Ш.)"));
+    Blank(painter, kLeft, 5650, 1100, QStringLiteral("(имзо)"));
+    Blank(painter, 1600, 5650, 800, QStringLiteral("(Ф.И.Ш.)"));
+    Blank(painter, 2600, 5650, 1000, QStringLiteral("(имзо)"));
+    Blank(painter, 3700, 5650, 700, QStringLiteral("(Ф.И.Ш.)"));
 
     // The stamp's place.
     painter.setPen(QPen(QColor(0x8A, 0x8A, 0x8A), 6, Qt::DashLine));
-    painter.drawEllipse(QPoint(1300, 6150), 420, 420);
+    painter.drawEllipse(QPoint(1100, 6150), 400, 400);
     painter.setFont(Face("Liberation Sans", 110, true));
-    painter.drawText(QRect(880, 6070, 840, 160), Qt::AlignCenter, QStringLiteral("М.Ў."));
+    painter.drawText(QRect(680, 6070, 840, 160), Qt::AlignCenter, QStringLiteral("М.Ў."));
 
     // The date of issue: year, day and month are printed into these blanks.
     painter.setPen(ink);
@@ -135,12 +138,12 @@ int main(int argc, char* argv[]) {
     painter.setPen(QPen(ink, 4));
     painter.drawLine(3140 - kOffset, baseline + 20, 3310 - kOffset, baseline + 20);
     painter.drawLine(3590 - kOffset, baseline + 20, 3770 - kOffset, baseline + 20);
-    painter.drawLine(3990 - kOffset, baseline + 20, 4700 - kOffset, baseline + 20);
+    painter.drawLine(3990 - kOffset, baseline + 20, 4450 - kOffset, baseline + 20);
 
     painter.setFont(Face("Liberation Sans", 70));
     painter.setPen(QColor(0x55, 0x55, 0x55));
     painter.drawText(
-        QRect(0, 6630, kWidth, 100), Qt::AlignHCenter,
+        QRect(0, 6630, kSheetWidth, 100), Qt::AlignHCenter,
         QStringLiteral("100000, Тошкент ш., Намуна кўчаси, 1-уй. Тел.: +998 00 000-00-00"));
     painter.end();
 

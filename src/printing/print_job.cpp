@@ -4,6 +4,7 @@
 #include "ink_regions.h"
 #include "page_image.h"
 #include "platform/desktop.h"
+#include "platform/printer_resolution.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,7 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
     dialog.setFromTo(1, 1);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     QPrinter& printer = *dialog.printer();
+    printer.setResolution(PrinterOwnResolution(printer));
     printer.setCopyCount(1);
     printer.setDocName(QString());
     PrintOnePage(printer, image);

@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-// A printed PDF rasterised back with pdftoppm, in device pixels at the printer's resolution.
+// A printed PDF rasterised back with pdftoppm, in device pixels at the printer's resolution,
+// from the paper's corner over at most `area`.
 class TPrintedPage {
   public:
     TPrintedPage(const QString& pdf, int dpi, QSize area) {
@@ -30,7 +31,10 @@ class TPrintedPage {
         EXPECT_TRUE(pdftoppm.waitForFinished(120000));
         EXPECT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
         image_ = ReadPgm(stem + QStringLiteral(".pgm"));
-        EXPECT_EQ(image_.size(), area);
+        // The paper may end before the page image does; what lies beyond is cut off.
+        EXPECT_FALSE(image_.isNull());
+        EXPECT_LE(image_.width(), area.width());
+        EXPECT_LE(image_.height(), area.height());
     }
 
     const QImage& Image() const { return image_; }

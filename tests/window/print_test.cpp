@@ -48,6 +48,7 @@ TEST(PrintPage, ConfirmedPrintsOneCopyOfOnePageAndLeavesNoFile) {
     EXPECT_EQ(PdfPageCount(p.Desktop.PdfOutput), 1);
     EXPECT_EQ(p.Printer().copyCount(), 1);
     EXPECT_EQ(p.Printer().docName(), QString());
+    EXPECT_EQ(p.Printer().resolution(), 600);
     EXPECT_TRUE(p.Current.Files().isEmpty()) << p.Current.Files().join(' ').toStdString();
     // Printing changes nothing on the window.
     EXPECT_EQ(p.Figures(), kWorkedFigures);

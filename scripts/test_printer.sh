@@ -1,0 +1,34 @@
+# Sourced by scripts/test.sh when run as root: a CUPS queue that prints into PDF files in a
+# folder of the tests' own, for the print-spooler test. Exports NOTARY_TEST_PRINTER and
+# NOTARY_TEST_PRINTER_OUTPUT.
+
+test_printer_packages=(cups printer-driver-cups-pdf)
+missing=()
+for p in "${test_printer_packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "Installing the test printer: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if ! lpstat -r >/dev/null 2>&1; then
+    cupsd
+    for _ in $(seq 1 60); do
+        lpstat -r >/dev/null 2>&1 && break
+        sleep 0.5
+    done
+fi
+
+queue=NotaryPolisTest
+output="$PWD/build/test-printer"
+mkdir -p "$output"
+# cups-pdf reads cups-pdf-<name>.conf for a device cups-pdf:/<name>, leaving its own queues be.
+printf 'Out %s\n' "$output" >/etc/cups/cups-pdf-notary-polis-test.conf
+lpadmin -p "$queue" -E -v cups-pdf:/notary-polis-test \
+    -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o PageSize=A4 -o Resolution=600dpi 2>&1 | grep -v 'drivers are deprecated' || true
+export NOTARY_TEST_PRINTER="$queue"
+export NOTARY_TEST_PRINTER_OUTPUT="$output"
+echo "Print-spooler test: queue $queue writes into $output"
