@@ -11,6 +11,7 @@ for p in "${test_printer_packages[@]}"; do
 done
 if ((${#missing[@]})); then
     echo "Installing the test printer: ${missing[*]}"
+    apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
