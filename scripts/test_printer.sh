@@ -15,10 +15,12 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if ! lpstat -r >/dev/null 2>&1; then
+# lpstat -r exits 0 either way; its words tell.
+scheduler_running() { lpstat -r 2>/dev/null | grep -q '^scheduler is running'; }
+if ! scheduler_running; then
     cupsd
     for _ in $(seq 1 60); do
-        lpstat -r >/dev/null 2>&1 && break
+        scheduler_running && break
         sleep 0.5
     done
 fi
