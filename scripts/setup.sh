@@ -3,6 +3,7 @@
 # in build/. As root, missing packages are installed with apt-get; otherwise the one apt-get
 # line to run is printed and the script fails.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
     cmake g++ make pkg-config
@@ -10,12 +11,8 @@ packages=(
     qt6-base-dev libjpeg-dev libcups2-dev fonts-liberation2 poppler-utils
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
+source scripts/packages.sh
+mapfile -t missing < <(missing_packages "${packages[@]}")
 
 if ((${#missing[@]})); then
     if [[ $(id -u) -eq 0 ]]; then

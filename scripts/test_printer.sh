@@ -2,13 +2,8 @@
 # folder of the tests' own, for the print-spooler test. Exports NOTARY_TEST_PRINTER and
 # NOTARY_TEST_PRINTER_OUTPUT.
 
-test_printer_packages=(cups printer-driver-cups-pdf)
-missing=()
-for p in "${test_printer_packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
+source scripts/packages.sh
+mapfile -t missing < <(missing_packages cups printer-driver-cups-pdf)
 if ((${#missing[@]})); then
     echo "Installing the test printer: ${missing[*]}"
     apt-get update -qq

@@ -60,6 +60,7 @@ void TForm1::ConnectHandlers() {
     on(N1, &QAction::triggered, &TForm1::N1Click);
 }
 
+// No handler is connected yet, so the order of the writes shows nowhere but in the result.
 void TForm1::FormCreate() {
     InsurerNameLine = installation::InsurerNameLine;
     InsurerAddressLine = installation::InsurerAddressLine;
@@ -69,46 +70,19 @@ void TForm1::FormCreate() {
     DateTimePicker2->setDate(ToQDate(dates.End));
     DateTimePicker3->setDate(ToQDate(dates.Issue));
 
-    const TLanguageTexts& uzbek = LanguageTexts(TLanguage::Uzbek);
-    SetLabelCaption(*Label20, ToQString(uzbek.TermCaption));
-    FillTermList(TLanguage::Uzbek);
-
     ComboBox2->clear();
     for (const auto item : kFixedTexts.LanguageItems) {
         ComboBox2->addItem(ToQString(item));
     }
     ComboBox2->setCurrentIndex(static_cast<int>(TLanguage::Uzbek));
-
     LabeledEdit9->SetText(QStringLiteral("223000"));
 
-    ComboBox1->clear();
-    for (const auto item : uzbek.TerritoryItems) {
-        ComboBox1->addItem(ToQString(item));
-    }
-    ComboBox1->setCurrentIndex(-1);
-    SetLabelCaption(*Label18, ToQString(uzbek.TerritoryCaption));
-
-    SetLabelCaption(*Label13, QString());
-    SetLabelCaption(*Label15, QString());
+    ApplyLanguage(TLanguage::Uzbek);
+    // Until Uzbek is chosen again in the list, the premium caption reads as it always has.
+    SetLabelCaption(*Label14, ToQString(kOpeningPremiumCaption));
     Label16->hide();
     Label17->hide();
-
-    LabeledEdit9->SetLabelText(ToQString(uzbek.BaseAmountCaption));
-    SetLabelCaption(*Label5, ToQString(uzbek.PeriodCaption));
-    SetLabelCaption(*Label6, ToQString(uzbek.StartDateCaption));
-    SetLabelCaption(*Label7, ToQString(uzbek.EndDateCaption));
-    SetLabelCaption(*Label8, ToQString(uzbek.IssueDateCaption));
-    LabeledEdit4->SetLabelText(ToQString(uzbek.NotaryNameCaption));
-    LabeledEdit5->SetLabelText(ToQString(uzbek.RequisitesCaption));
-    SetLabelCaption(*Label18, ToQString(uzbek.TerritoryCaption));
-    SetLabelCaption(*Label12, ToQString(uzbek.SumCaption));
-    SetLabelCaption(*Label14, ToQString(kOpeningPremiumCaption));
-
-    Button1->hide();
-    Button1->setText(ToQString(uzbek.PrintPageOneCaption));
-    Button2->hide();
-    Button2->setText(ToQString(uzbek.PrintPageTwoCaption));
-    Button3->setText(ToQString(uzbek.CalculateCaption));
+    SetPrintButtonsVisible(false);
 }
 
 void TForm1::ApplyLanguage(TLanguage language) {

@@ -4,7 +4,9 @@
 #include "platform/labeled_edit.h"
 #include "platform/link_label.h"
 #include "platform/picture_control.h"
+#include "platform/qt_conversions.h"
 #include "platform/recording_desktop.h"
+#include "printing/page_one.h"
 #include "window/form1.h"
 
 #include <QComboBox>
@@ -90,6 +92,19 @@ struct TFormDriver {
     QStringList Figures() const {
         return {Form->Label13->text(), Form->Label15->text(), Form->Label16->text(),
                 Form->Label17->text()};
+    }
+
+    // What page one has to show for the window as it stands.
+    TPageOneInput PageOneShown() const {
+        return {Form->LabeledEdit4->text().toStdU16String(),
+                Form->LabeledEdit5->text().toStdU16String(),
+                Form->Label13->text().toStdU16String(),
+                Form->Label15->text().toStdU16String(),
+                ToYearMonthDay(Form->DateTimePicker1->date()),
+                ToYearMonthDay(Form->DateTimePicker2->date()),
+                ToYearMonthDay(Form->DateTimePicker3->date()),
+                Form->InsurerNameLine,
+                Form->InsurerAddressLine};
     }
 
     bool PrintButtonsShown() const {

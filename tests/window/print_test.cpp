@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace std::chrono;
-
 const QStringList kWorkedFigures{"223 000 000", "2 230 000", "223000000", "2230000"};
 
 // A calculated worked example, printing into a PDF file of its own.
@@ -63,16 +61,7 @@ TEST(PrintPage, TextsLandOnTheirCoordinatesAtThePrintersResolution) {
     const QPoint origin = p.Printer().pageLayout().paintRectPixels(dpi).topLeft();
     const TPrintedPage printed(p.Desktop.PdfOutput, dpi,
                                QSize(origin.x() + kPageWidth, origin.y() + kPageHeight));
-    const TPageOneInput input{p.Form->LabeledEdit4->text().toStdU16String(),
-                              p.Form->LabeledEdit5->text().toStdU16String(),
-                              u"223 000 000",
-                              u"2 230 000",
-                              2020y / May / 28,
-                              2021y / May / 27,
-                              2020y / May / 27,
-                              p.Form->InsurerNameLine,
-                              p.Form->InsurerAddressLine};
-    printed.ExpectTextsAt(BuildPageOne(input, u' '), origin, 3);
+    printed.ExpectTextsAt(BuildPageOne(p.PageOneShown(), u' '), origin, 3);
 }
 
 TEST(PrintPage, DialogOffersPageOneOfOneFromTheSecondUseOn) {

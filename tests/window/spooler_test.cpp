@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace std::chrono;
-
 // The next PDF the queue finishes in `folder`, one not among `seen`.
 QString WaitForPdf(const QString& folder, const QStringList& seen) {
     const QDeadlineTimer deadline(std::chrono::seconds(180));
@@ -89,16 +87,7 @@ TEST(Spooler, BothPagesComeOutOfARealQueueWhereTheFormWantsThem) {
     EXPECT_EQ(dpi, 600); // the queue's own default, not Qt's fixed 1200
     const QPoint origin = printer.pageLayout().paintRectPixels(dpi).topLeft();
     const QSize area(origin.x() + kPageWidth, origin.y() + kPageHeight);
-    const TPageOneInput input{d.Form->LabeledEdit4->text().toStdU16String(),
-                              d.Form->LabeledEdit5->text().toStdU16String(),
-                              u"223 000 000",
-                              u"2 230 000",
-                              2020y / May / 28,
-                              2021y / May / 27,
-                              2020y / May / 27,
-                              d.Form->InsurerNameLine,
-                              d.Form->InsurerAddressLine};
-    TPrintedPage(pageOne, dpi, area).ExpectTextsAt(BuildPageOne(input, u' '), origin, 6);
+    TPrintedPage(pageOne, dpi, area).ExpectTextsAt(BuildPageOne(d.PageOneShown(), u' '), origin, 6);
 
     QTest::mouseClick(d.Form->Button2, Qt::LeftButton);
     ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
