@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,16 +61,17 @@ const TPageFont& PageFont() {
     return font;
 }
 
-QImage TPageFont::Cell(const QString& text, const QColor& colour) const {
+QImage TPageFont::Cell(const QString& text, const QColor& colour, int maxWidth) const {
     const QList<quint32> indexes = raw_.glyphIndexesForString(text);
     const QList<QPointF> advances = raw_.advancesForGlyphIndexes(indexes);
-    QImage cell(std::max(Advance(text), 1), kCellHeight, QImage::Format_RGB32);
+    QImage cell(std::clamp(Advance(text), 1, std::max(maxWidth, 1)), kCellHeight,
+                QImage::Format_RGB32);
     cell.fill(Qt::white);
     const int red = colour.red();
     const int green = colour.green();
     const int blue = colour.blue();
     double pen = 0;
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
+    for (qsizetype i = 0; i < indexes.size() && pen < cell.width(); ++i) {
         const TGlyph& glyph = Glyph(indexes[i]);
         const QPoint at = QPoint(static_cast<int>(std::lround(pen)), ascent_) + glyph.Offset;
         const QRect onCell = QRect(at, glyph.Coverage.size()) & cell.rect();

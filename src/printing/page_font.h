@@ -22,9 +22,9 @@ class TPageFont {
     int Ascent() const { return ascent_; }
     int Advance(const QString& text) const;
 
-    // The text in its cells on an opaque white box as wide as the text's advance: what goes on
-    // the page with its top-left corner at the text's position.
-    QImage Cell(const QString& text, const QColor& colour) const;
+    // The text in its cells on an opaque white box as wide as the text's advance, cut at
+    // `maxWidth`: what goes on the page with its top-left corner at the text's position.
+    QImage Cell(const QString& text, const QColor& colour, int maxWidth) const;
 
   private:
     // A glyph's coverage, and where its top-left pixel sits from the pen on the baseline.

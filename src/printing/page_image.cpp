@@ -75,7 +75,9 @@ void DrawLayout(TPageImage& page, const TPageLayout& layout, const QColor& textC
     const TPageFont& font = PageFont();
     for (const TPageItem& item : layout.Items) {
         if (const auto* text = std::get_if<std::u16string>(&item.Content)) {
-            Blit(page, font.Cell(ToQString(*text), textColour), item.X, item.Y);
+            // What runs on past the page's right edge is cut off; it is not even drawn.
+            Blit(page, font.Cell(ToQString(*text), textColour, kPageWidth - item.X), item.X,
+                 item.Y);
         } else {
             DrawJpegPicture(page, item.X, item.Y, std::get<TStoredPicture>(item.Content).Jpeg);
         }

@@ -86,6 +86,16 @@ TEST(DrawLayout, TextInkStartsInItsCellOnAWhiteBoxOverThePicture) {
     EXPECT_LT(PixelAt(page, cell.left(), cell.bottom() + 2).lightness(), 200);
 }
 
+TEST(DrawLayout, TextRunningPastTheRightEdgeIsCutOff) {
+    TPageImage page;
+    page.FillWhite();
+    const std::u16string longFigure(20000, u'8');
+    DrawLayout(page, {{{6300, 100, longFigure}}}, kInk);
+    const QRect ink = InkIn(page, QRect(6200, 80, 300, 160));
+    EXPECT_GT(ink.width(), 150);
+    EXPECT_GE(ink.right(), 6480);
+}
+
 TEST(DrawLayout, FullPagePictureSitsFifteenPixelsInAndIsClipped) {
     QImage picture(kPageWidth, kPageHeight, QImage::Format_RGB888);
     picture.fill(QColor(0x20, 0x40, 0xC0));
