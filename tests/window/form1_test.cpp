@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
@@ -56,6 +58,20 @@ TEST(Form1, OpensInUzbekWithTheOpeningState) {
     EXPECT_EQ(f.InsurerAddressLine.empty(), false);
     EXPECT_TRUE(d.Desktop.Messages.isEmpty());
     EXPECT_TRUE(d.Desktop.Errors.isEmpty());
+}
+
+TEST(Form1, StoredPicturesAreWhatTheWindowAndThePageNeed) {
+    TFormDriver d;
+    const QByteArray jpeg(reinterpret_cast<const char*>(d.Form->Image2->Bytes().data()),
+                          static_cast<qsizetype>(d.Form->Image2->Bytes().size()));
+    EXPECT_TRUE(jpeg.startsWith(QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11)));
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    EXPECT_EQ(QImageReader(&buffer, "jpeg").size(), QSize(6500, 7000));
+    EXPECT_FALSE(d.Form->Image2->isVisible());
+    EXPECT_EQ(QImageReader(QStringLiteral(":/assets/logo.png")).size(), QSize(499, 146));
+    // Scaled down into its 182 x 53 box with its proportions kept.
+    EXPECT_EQ(d.Form->Image1->pixmap().size(), QSize(181, 53));
 }
 
 TEST(Form1, OpeningEndDateFollowsTheYearRuleAcrossTheLeapDay) {
