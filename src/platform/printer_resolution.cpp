@@ -10,6 +10,9 @@
 
 namespace {
 
+// The page image is 7000 pixels high for an A4 sheet at 600 dpi.
+constexpr int kPdfFileResolution = 600;
+
 #if defined(NOTARY_HAVE_CUPS)
 int CupsDefaultResolution(const QString& queue) {
     const std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(

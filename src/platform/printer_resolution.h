@@ -7,5 +7,3 @@ class QPrinter;
 // which would print the page at half its size on the pre-printed form; the queue's own default
 // resolution is asked of CUPS instead, and a PDF file is printed at 600.
 int PrinterOwnResolution(const QPrinter& printer);
-
-inline constexpr int kPdfFileResolution = 600;
