@@ -42,25 +42,27 @@ int main(int argc, char* argv[]) {
     painter.setBrush(QColor(0xF2, 0xE6, 0xC4));
     painter.drawPath(quill);
 
-    QFont name(QStringLiteral("DejaVu Sans"));
-    name.setPixelSize(44);
-    name.setBold(true);
-    painter.setFont(name);
-    painter.setPen(QColor(0x0B, 0x2E, 0x5E));
-    painter.drawText(QRect(130, 18, 369, 56), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("НАМУНА"));
-    QFont line(QStringLiteral("DejaVu Sans"));
-    line.setPixelSize(30);
-    painter.setFont(line);
-    painter.setPen(QColor(0xC8, 0x9B, 0x2C));
-    painter.drawText(QRect(132, 72, 369, 36), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("СУҒУРТА"));
-    QFont motto(QStringLiteral("DejaVu Sans"));
-    motto.setPixelSize(15);
-    painter.setFont(motto);
-    painter.setPen(QColor(0x55, 0x55, 0x55));
-    painter.drawText(QRect(133, 108, 369, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("нотариус жавобгарлигини суғурталаш"));
+    // The name, the line of business and the motto, each a line to the right of the shield.
+    const struct {
+        int Top, Height, Pixels;
+        bool Bold;
+        QColor Colour;
+        QString Text;
+    } lines[] = {
+        {18, 56, 44, true, QColor(0x0B, 0x2E, 0x5E), QStringLiteral("НАМУНА")},
+        {72, 36, 30, false, QColor(0xC8, 0x9B, 0x2C), QStringLiteral("СУҒУРТА")},
+        {108, 24, 15, false, QColor(0x55, 0x55, 0x55),
+         QStringLiteral("нотариус жавобгарлигини суғурталаш")},
+    };
+    for (const auto& line : lines) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(line.Pixels);
+        font.setBold(line.Bold);
+        painter.setFont(font);
+        painter.setPen(line.Colour);
+        painter.drawText(QRect(132, line.Top, 367, line.Height), Qt::AlignLeft | Qt::AlignVCenter,
+                         line.Text);
+    }
     painter.end();
     return logo.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }
