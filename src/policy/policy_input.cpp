@@ -15,13 +15,16 @@ constexpr std::array<TProblemLines, 2> kProblemLines{{
      u"- наименование", u"- реквизиты"},
 }};
 
-// Any selected item passes, whatever the interface language.
-constexpr std::array<std::u16string_view, 4> kTerritoryNames{u"Город", u"Район", u"Шахар",
-                                                             u"Туман"};
-
 constexpr std::u16string_view kMessageHeader = u"Текшириш керак (Необходимо проверить):";
 
 } // namespace
+
+std::array<std::u16string_view, 2> TerritoryItems(TLanguage language) {
+    if (language == TLanguage::Russian) {
+        return {u"Город", u"Район"};
+    }
+    return {u"Шахар", u"Туман"};
+}
 
 std::u16string ReplaceDecimalSeparators(std::u16string_view text, char16_t decimalSeparator) {
     std::u16string out(text);
@@ -71,9 +74,12 @@ std::vector<std::u16string> ValidatePolicyInput(TPolicyInput& input, const TForm
     if (std::isnan(tariff) || tariff < 1) {
         problems.emplace_back(lines.TariffMinimum);
     }
+    // Any item of either language passes, whatever the interface language.
     bool territoryKnown = false;
-    for (const auto name : kTerritoryNames) {
-        territoryKnown = territoryKnown || input.TerritoryText == name;
+    for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
+        for (const auto name : TerritoryItems(language)) {
+            territoryKnown = territoryKnown || input.TerritoryText == name;
+        }
     }
     if (!territoryKnown) {
         problems.emplace_back(lines.Territory);

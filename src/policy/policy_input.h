@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct TPolicyInput {
     std::chrono::year_month_day StartDate, EndDate, IssueDate;
     std::u16string NotaryName, NotaryRequisites;
 };
+
+// The territory list's two items in index order: city, district.
+std::array<std::u16string_view, 2> TerritoryItems(TLanguage language);
 
 // Every "," and "." becomes the decimal separator, then every space (U+0020) goes.
 std::u16string NormalizeNumberText(std::u16string_view text, char16_t decimalSeparator);

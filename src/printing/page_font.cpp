@@ -29,13 +29,20 @@ TPageFont::TPageFont()
     : font_(PageFontOfCell(kCellHeight)), raw_(QRawFont::fromFont(font_)),
       ascent_(static_cast<int>(std::lround(raw_.ascent()))) {}
 
-int TPageFont::Advance(const QString& text) const {
-    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(raw_.glyphIndexesForString(text));
+namespace {
+
+int TotalAdvance(const QList<QPointF>& advances) {
     double width = 0;
     for (const QPointF& advance : advances) {
         width += advance.x();
     }
     return static_cast<int>(std::lround(width));
+}
+
+} // namespace
+
+int TPageFont::Advance(const QString& text) const {
+    return TotalAdvance(raw_.advancesForGlyphIndexes(raw_.glyphIndexesForString(text)));
 }
 
 const TPageFont::TGlyph& TPageFont::Glyph(quint32 index) const {
@@ -64,7 +71,7 @@ const TPageFont& PageFont() {
 QImage TPageFont::Cell(const QString& text, const QColor& colour, int maxWidth) const {
     const QList<quint32> indexes = raw_.glyphIndexesForString(text);
     const QList<QPointF> advances = raw_.advancesForGlyphIndexes(indexes);
-    QImage cell(std::clamp(Advance(text), 1, std::max(maxWidth, 1)), kCellHeight,
+    QImage cell(std::clamp(TotalAdvance(advances), 1, std::max(maxWidth, 1)), kCellHeight,
                 QImage::Format_RGB32);
     cell.fill(Qt::white);
     const int red = colour.red();

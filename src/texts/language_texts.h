@@ -5,14 +5,14 @@
 #include <array>
 #include <string_view>
 
-// The window's language-dependent captions. The term items live with the terms.
+// The window's language-dependent captions. The term and territory items live with the
+// policy's inputs.
 struct TLanguageTexts {
     std::u16string_view TermCaption;
     std::u16string_view BaseAmountCaption;
     std::u16string_view PeriodCaption, StartDateCaption, EndDateCaption, IssueDateCaption;
     std::u16string_view NotaryNameCaption, RequisitesCaption;
     std::u16string_view TerritoryCaption;
-    std::array<std::u16string_view, 2> TerritoryItems; // city, district
     std::u16string_view SumCaption, PremiumCaption;
     std::u16string_view PrintPageOneCaption, PrintPageTwoCaption, CalculateCaption;
 };

@@ -98,7 +98,7 @@ void TForm1::ApplyLanguage(TLanguage language) {
     LabeledEdit5->SetLabelText(ToQString(texts.RequisitesCaption));
     SetLabelCaption(*Label18, ToQString(texts.TerritoryCaption));
     ComboBox1->clear();
-    for (const auto item : texts.TerritoryItems) {
+    for (const auto item : TerritoryItems(language)) {
         ComboBox1->addItem(ToQString(item));
     }
     ComboBox1->setCurrentIndex(-1);
