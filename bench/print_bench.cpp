@@ -5,11 +5,11 @@
 //
 //   build/print_bench [rounds]     (run it from a scratch directory on the disk that matters)
 
+#include "layout/page_one.h"
+#include "layout/page_two.h"
 #include "platform/desktop.h"
 #include "printing/jpeg_picture.h"
 #include "printing/page_image.h"
-#include "printing/page_one.h"
-#include "printing/page_two.h"
 #include "printing/print_job.h"
 
 #include <QApplication>
@@ -122,12 +122,19 @@ int main(int argc, char* argv[]) {
     const QByteArray picture = PageTwoPicture();
     const TStoredPicture stored{{reinterpret_cast<const unsigned char*>(picture.constData()),
                                  static_cast<std::size_t>(picture.size())}};
-    const TPageLayout pageOne = BuildPageOne(
-        {u"Каримов Алишер Бахтиёрович, Х/Р 20208000900123456789, ИНН 123456789",
-         u"МФО 00123, \"Намуна банк\" Чилонзор филиали, Тошкент ш., Чилонзор т., 5-уй",
-         u"223 000 000", u"2 230 000", 2020y / May / 28, 2021y / May / 27, 2020y / May / 27,
-         u"\"Намуна Суғурта\" акциядорлик жамияти", u"100000, Тошкент ш., Намуна кўчаси, 1-уй"},
-        u' ');
+    const TPageLayout pageOne = BuildPageOne({
+        .NotaryName = u"Каримов Алишер Бахтиёрович, Х/Р 20208000900123456789, ИНН 123456789",
+        .NotaryRequisites =
+            u"МФО 00123, \"Намуна банк\" Чилонзор филиали, Тошкент ш., Чилонзор т., 5-уй",
+        .SumDisplay = u"223 000 000",
+        .PremiumDisplay = u"2 230 000",
+        .FiguresThousandSeparator = u' ',
+        .StartDate = 2020y / May / 28,
+        .EndDate = 2021y / May / 27,
+        .IssueDate = 2020y / May / 27,
+        .InsurerNameLine = u"\"Намуна Суғурта\" акциядорлик жамияти",
+        .InsurerAddressLine = u"100000, Тошкент ш., Намуна кўчаси, 1-уй",
+    });
     const TPageLayout pageTwo = BuildPageTwo(2020y / May / 27, stored);
 
     // Warm the page cache, the fonts and the printer once before timing.

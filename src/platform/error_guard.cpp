@@ -1,6 +1,8 @@
 #include "error_guard.h"
 
 #include "desktop.h"
+#include "qt_conversions.h"
+#include "texts/messages.h"
 
 #include <exception>
 
@@ -12,7 +14,7 @@ void RunGuarded(TDesktop& desktop, QWidget* owner, const std::function<void()>& 
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        message = ToQString(messages::UnknownError);
     }
     desktop.ShowError(owner, ErrorBoxText(message));
 }

@@ -20,6 +20,7 @@ void TLabeledEdit::SetText(const QString& text) {
 
 void TLabeledEdit::SetLabelText(const QString& text) {
     SetLabelCaption(*label_, text);
+    setAccessibleName(text);
     PlaceLabel();
 }
 

@@ -15,6 +15,7 @@ class TLabeledEdit : public QLineEdit {
     // Writes the text only when it differs, as the change event promises: writing the text the
     // edit already holds raises no event and leaves the caret where it is.
     void SetText(const QString& text);
+    // The caption, which is also the name screen readers announce the edit by.
     void SetLabelText(const QString& text);
 
   protected:

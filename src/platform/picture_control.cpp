@@ -1,5 +1,8 @@
 #include "picture_control.h"
 
+#include "qt_conversions.h"
+#include "texts/messages.h"
+
 #include <QFile>
 
 #include <stdexcept>
@@ -7,7 +10,8 @@
 TPictureControl::TPictureControl(QWidget* parent, const QString& resource) : QLabel(parent) {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("The stored picture " + resource.toStdString() + " is missing");
+        throw std::runtime_error(
+            ToQString(messages::StoredPictureMissing).arg(resource).toStdString());
     }
     bytes_ = file.readAll();
 }

@@ -60,6 +60,7 @@ std::u16string Displayed(Extended x, const TFormatSettings& fs) {
 
 TPolicyFigures CalculateFigures(const TPolicyInput& input, const TFormatSettings& fs) {
     TPolicyFigures figures;
+    figures.ThousandSeparator = fs.ThousandSeparator;
     figures.SumDisplay = Displayed(SumAndPremium(input, fs).Sum, fs);
     figures.PremiumDisplay = Displayed(SumAndPremium(input, fs).Premium, fs);
     figures.SumPlain = GeneralText(SumAndPremium(input, fs).Sum, fs);

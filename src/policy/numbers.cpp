@@ -1,6 +1,7 @@
 #include "numbers.h"
 
 #include "text_encoding.h"
+#include "texts/messages.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,9 +14,6 @@
 #endif
 
 namespace {
-
-const std::u16string kNotValidPrefix = u"'";
-const std::u16string kNotValidSuffix = u"' is not a valid floating point value";
 
 bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
@@ -92,7 +90,9 @@ bool IncrementDigits(std::string& digits) {
 } // namespace
 
 TConversionError::TConversionError(std::u16string_view text)
-    : TConversionError(kNotValidPrefix + std::u16string(text) + kNotValidSuffix) {}
+    : TConversionError(FormatText(messages::NotANumber, {text})) {}
+
+TOverflowError::TOverflowError() : std::runtime_error(ToUtf8(messages::Overflow)) {}
 
 TConversionError::TConversionError(const std::u16string& message)
     : std::runtime_error(ToUtf8(message)), message_(message) {}

@@ -30,7 +30,7 @@ class TConversionError : public std::runtime_error {
 // An arithmetic result that is not a finite number; it is never rendered.
 class TOverflowError : public std::runtime_error {
   public:
-    TOverflowError() : std::runtime_error("Floating point overflow") {}
+    TOverflowError();
 };
 
 // Optional spaces, sign, digits with at most one decimal separator, optional exponent

@@ -1,30 +1,9 @@
 #include "policy_input.h"
 
-#include <array>
+#include "texts/language_texts.h"
+#include "texts/messages.h"
+
 #include <cmath>
-
-namespace {
-
-struct TProblemLines {
-    std::u16string_view BaseAmount, TariffMinimum, Territory, NotaryName, Requisites;
-};
-
-constexpr std::array<TProblemLines, 2> kProblemLines{{
-    {u"- БХМ миқдори", u"- энг кам тариф 1%", u"- худуди", u"- нотариус номи", u"- реквизитлар"},
-    {u"- размер БРВ", u"- тариф не может быть меньше 1%", u"- территория деятельности",
-     u"- наименование", u"- реквизиты"},
-}};
-
-constexpr std::u16string_view kMessageHeader = u"Текшириш керак (Необходимо проверить):";
-
-} // namespace
-
-std::array<std::u16string_view, 2> TerritoryItems(TLanguage language) {
-    if (language == TLanguage::Russian) {
-        return {u"Город", u"Район"};
-    }
-    return {u"Шахар", u"Туман"};
-}
 
 std::u16string ReplaceDecimalSeparators(std::u16string_view text, char16_t decimalSeparator) {
     std::u16string out(text);
@@ -62,7 +41,7 @@ std::u16string_view TrimmedText(std::u16string_view text) {
 }
 
 std::vector<std::u16string> ValidatePolicyInput(TPolicyInput& input, const TFormatSettings& fs) {
-    const TProblemLines& lines = kProblemLines.at(static_cast<std::size_t>(input.Language));
+    const TValidationTexts& lines = ValidationTexts(input.Language);
     std::vector<std::u16string> problems;
     if (TrimmedText(input.BaseAmountText).empty()) {
         problems.emplace_back(lines.BaseAmount);
@@ -77,7 +56,7 @@ std::vector<std::u16string> ValidatePolicyInput(TPolicyInput& input, const TForm
     // Any item of either language passes, whatever the interface language.
     bool territoryKnown = false;
     for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
-        for (const auto name : TerritoryItems(language)) {
+        for (const auto name : LanguageTexts(language).TerritoryItems) {
             territoryKnown = territoryKnown || input.TerritoryText == name;
         }
     }
@@ -94,7 +73,7 @@ std::vector<std::u16string> ValidatePolicyInput(TPolicyInput& input, const TForm
 }
 
 std::u16string ValidationMessage(const std::vector<std::u16string>& problems) {
-    std::u16string message(kMessageHeader);
+    std::u16string message(messages::ValidationHeader);
     for (const auto& line : problems) {
         message += u"\r\n";
         message += line;

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "choices.h"
 #include "numbers.h"
 
-#include <array>
 #include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The selection indexes of the window's lists, used as such.
-enum class TLanguage { Uzbek = 0, Russian = 1 };
-enum class TTerritory { None = -1, City = 0, District = 1 };
-enum class TPolicyTerm { OneYear = 0, ThreeMonths = 1, SixMonths = 2, NineMonths = 3 };
 
 // What the operator has typed and chosen, read from the window for each request.
 // The number texts stay texts: every operation parses them afresh.
@@ -23,9 +18,6 @@ struct TPolicyInput {
     std::chrono::year_month_day StartDate, EndDate, IssueDate;
     std::u16string NotaryName, NotaryRequisites;
 };
-
-// The territory list's two items in index order: city, district.
-std::array<std::u16string_view, 2> TerritoryItems(TLanguage language);
 
 // Every "," and "." becomes the decimal separator, then every space (U+0020) goes.
 std::u16string NormalizeNumberText(std::u16string_view text, char16_t decimalSeparator);

@@ -18,13 +18,6 @@ int TermMonths(TPolicyTerm term) {
     throw std::invalid_argument("unknown policy term");
 }
 
-std::array<std::u16string_view, 4> TermItems(TLanguage language) {
-    if (language == TLanguage::Russian) {
-        return {u"1 Год", u"3 Месяца", u"6 Месяцев", u"9 Месяцев"};
-    }
-    return {u"1 Йил", u"3 Ой", u"6 Ой", u"9 Ой"};
-}
-
 year_month_day PolicyEndDate(year_month_day start, int months) {
     year_month_day closing = start + std::chrono::months{months};
     if (!closing.ok()) {

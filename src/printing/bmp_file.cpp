@@ -1,6 +1,8 @@
 #include "bmp_file.h"
 
 #include "page_image.h"
+#include "platform/qt_conversions.h"
+#include "texts/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,12 +47,14 @@ THeader PageHeader() {
     return header;
 }
 
-QString Native(const QString& path) {
-    return QDir::toNativeSeparators(path);
+// The error box's text for the file at `path`, and the system's reason where the pattern has one.
+[[noreturn]] void Fail(std::u16string_view pattern, const QString& path) {
+    throw std::runtime_error(ToQString(pattern).arg(QDir::toNativeSeparators(path)).toStdString());
 }
 
-[[noreturn]] void Fail(const QString& message) {
-    throw std::runtime_error(message.toStdString());
+[[noreturn]] void Fail(std::u16string_view pattern, const QString& path, const QString& reason) {
+    throw std::runtime_error(
+        ToQString(pattern).arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
 } // namespace
@@ -59,7 +63,7 @@ void WriteBmpFile(const TPageImage& page, const QString& path) {
     QFile::remove(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(Native(path), file.errorString()));
+        Fail(messages::CannotCreateFile, path, file.errorString());
     }
     const THeader header = PageHeader();
     if (file.write(reinterpret_cast<const char*>(header.data()), kHeaderBytes) !=
@@ -68,25 +72,24 @@ void WriteBmpFile(const TPageImage& page, const QString& path) {
                    static_cast<qint64>(TPageImage::kBytes)) !=
             static_cast<qint64>(TPageImage::kBytes) ||
         !file.flush()) {
-        Fail(QStringLiteral("Error writing file \"%1\". %2").arg(Native(path), file.errorString()));
+        Fail(messages::ErrorWritingFile, path, file.errorString());
     }
 }
 
 void ReadBmpFile(const QString& path, TPageImage& page) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(Native(path), file.errorString()));
+        Fail(messages::CannotOpenFile, path, file.errorString());
     }
     THeader header{};
     if (file.read(reinterpret_cast<char*>(header.data()), kHeaderBytes) !=
             static_cast<qint64>(kHeaderBytes) ||
         header != PageHeader()) {
-        Fail(QStringLiteral("File \"%1\" is not the page image that was written.")
-                 .arg(Native(path)));
+        Fail(messages::NotThePageImage, path);
     }
     if (file.read(reinterpret_cast<char*>(page.Pixels()),
                   static_cast<qint64>(TPageImage::kBytes)) !=
         static_cast<qint64>(TPageImage::kBytes)) {
-        Fail(QStringLiteral("Error reading file \"%1\". %2").arg(Native(path), file.errorString()));
+        Fail(messages::ErrorReadingFile, path, file.errorString());
     }
 }

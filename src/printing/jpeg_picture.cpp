@@ -1,6 +1,8 @@
 #include "jpeg_picture.h"
 
 #include "page_image.h"
+#include "platform/qt_conversions.h"
+#include "texts/messages.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -83,7 +85,8 @@ void DrawJpegPicture(TPageImage& page, int x, int y, std::span<const unsigned ch
                                 static_cast<unsigned long>(jpeg.size()), row.data());
     jpeg_destroy_decompress(&info);
     if (!decoded) {
-        throw std::runtime_error(std::string("The page picture cannot be decoded: ") +
-                                 errors.Message);
+        throw std::runtime_error(ToQString(messages::PictureUndecodable)
+                                     .arg(QString::fromLocal8Bit(errors.Message))
+                                     .toStdString());
     }
 }

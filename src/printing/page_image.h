@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page_layout.h"
+#include "layout/page_layout.h"
 
 #include <QColor>
 #include <QImage>

@@ -5,6 +5,8 @@
 #include "page_image.h"
 #include "platform/desktop.h"
 #include "platform/printer_resolution.h"
+#include "platform/qt_conversions.h"
+#include "texts/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +34,7 @@ class TTemporaryPageFile {
 };
 
 [[noreturn]] void PrinterFailed(const QPrinter& printer) {
-    throw std::runtime_error(QStringLiteral("The printer \"%1\" could not print the page")
+    throw std::runtime_error(ToQString(messages::PrinterFailed)
                                  .arg(printer.outputFileName().isEmpty() ? printer.printerName()
                                                                          : printer.outputFileName())
                                  .toStdString());
@@ -60,8 +62,7 @@ QString PageFilePath(const QString& fileName) {
 }
 
 QString MissingPageFileMessage(const QString& path) {
-    return QStringLiteral("Отсутствует файл полиса, свяжитесь с IT отделом:\r\n") +
-           QDir::toNativeSeparators(path);
+    return ToQString(messages::MissingPageFile).arg(QDir::toNativeSeparators(path));
 }
 
 void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop& desktop,

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "policy/policy_input.h"
+#include "policy/choices.h"
 
 #include <array>
 #include <string_view>
 
-// The window's language-dependent captions. The term and territory items live with the
-// policy's inputs.
+// The window's language-dependent captions and list items.
 struct TLanguageTexts {
     std::u16string_view TermCaption;
+    std::array<std::u16string_view, 4> TermItems; // in TPolicyTerm order
     std::u16string_view BaseAmountCaption;
     std::u16string_view PeriodCaption, StartDateCaption, EndDateCaption, IssueDateCaption;
     std::u16string_view NotaryNameCaption, RequisitesCaption;
     std::u16string_view TerritoryCaption;
+    std::array<std::u16string_view, 2> TerritoryItems; // in TTerritory order: city, district
     std::u16string_view SumCaption, PremiumCaption;
     std::u16string_view PrintPageOneCaption, PrintPageTwoCaption, CalculateCaption;
 };
@@ -33,10 +34,10 @@ struct TFixedTexts {
 };
 
 inline constexpr TFixedTexts kFixedTexts{
-    u"Страхование ответственности нотариуса",
-    u"Тил / Язык",
-    {u"Ўзбек", u"Русский"},
-    u"Нотариус",
-    u"Тариф (%)",
-    u"Выход",
+    .WindowCaption = u"Страхование ответственности нотариуса",
+    .LanguageCaption = u"Тил / Язык",
+    .LanguageItems = {u"Ўзбек", u"Русский"},
+    .NotaryGroupCaption = u"Нотариус",
+    .TariffCaption = u"Тариф (%)",
+    .ExitMenuItem = u"Выход",
 };

@@ -1,6 +1,8 @@
 #include "form1.h"
 
 #include "installation.h"
+#include "layout/page_one.h"
+#include "layout/page_two.h"
 #include "platform/auto_label.h"
 #include "platform/date_picker.h"
 #include "platform/desktop.h"
@@ -11,8 +13,6 @@
 #include "platform/qt_conversions.h"
 #include "policy/figures.h"
 #include "policy/policy_period.h"
-#include "printing/page_one.h"
-#include "printing/page_two.h"
 #include "printing/print_job.h"
 #include "texts/language_texts.h"
 
@@ -87,18 +87,18 @@ void TForm1::FormCreate() {
 
 void TForm1::ApplyLanguage(TLanguage language) {
     const TLanguageTexts& texts = LanguageTexts(language);
-    SetLabelCaption(*Label20, ToQString(texts.TermCaption));
+    SetControlCaption(*Label20, *ComboBox3, ToQString(texts.TermCaption));
     FillTermList(language);
     LabeledEdit9->SetLabelText(ToQString(texts.BaseAmountCaption));
     SetLabelCaption(*Label5, ToQString(texts.PeriodCaption));
-    SetLabelCaption(*Label6, ToQString(texts.StartDateCaption));
-    SetLabelCaption(*Label7, ToQString(texts.EndDateCaption));
-    SetLabelCaption(*Label8, ToQString(texts.IssueDateCaption));
+    SetControlCaption(*Label6, *DateTimePicker1, ToQString(texts.StartDateCaption));
+    SetControlCaption(*Label7, *DateTimePicker2, ToQString(texts.EndDateCaption));
+    SetControlCaption(*Label8, *DateTimePicker3, ToQString(texts.IssueDateCaption));
     LabeledEdit4->SetLabelText(ToQString(texts.NotaryNameCaption));
     LabeledEdit5->SetLabelText(ToQString(texts.RequisitesCaption));
-    SetLabelCaption(*Label18, ToQString(texts.TerritoryCaption));
+    SetControlCaption(*Label18, *ComboBox1, ToQString(texts.TerritoryCaption));
     ComboBox1->clear();
-    for (const auto item : TerritoryItems(language)) {
+    for (const auto item : texts.TerritoryItems) {
         ComboBox1->addItem(ToQString(item));
     }
     ComboBox1->setCurrentIndex(-1);
@@ -164,21 +164,24 @@ void TForm1::Button3Click() {
     SetLabelCaption(*Label15, ToQString(figures.PremiumDisplay));
     SetLabelCaption(*Label16, ToQString(figures.SumPlain));
     SetLabelCaption(*Label17, ToQString(figures.PremiumPlain));
+    figuresThousandSeparator_ = figures.ThousandSeparator;
     SetPrintButtonsVisible(true);
 }
 
 void TForm1::Button1Click() {
-    const TPageOneInput page{ToU16(LabeledEdit4->text()),
-                             ToU16(LabeledEdit5->text()),
-                             ToU16(Label13->text()),
-                             ToU16(Label15->text()),
-                             ToYearMonthDay(DateTimePicker1->date()),
-                             ToYearMonthDay(DateTimePicker2->date()),
-                             ToYearMonthDay(DateTimePicker3->date()),
-                             InsurerNameLine,
-                             InsurerAddressLine};
-    PrintPageImage(BuildPageOne(page, desktop_.FormatSettings().ThousandSeparator),
-                   QStringLiteral("vedovezi1.bmp"));
+    const TPageOneInput page{
+        .NotaryName = ToU16(LabeledEdit4->text()),
+        .NotaryRequisites = ToU16(LabeledEdit5->text()),
+        .SumDisplay = ToU16(Label13->text()),
+        .PremiumDisplay = ToU16(Label15->text()),
+        .FiguresThousandSeparator = figuresThousandSeparator_,
+        .StartDate = ToYearMonthDay(DateTimePicker1->date()),
+        .EndDate = ToYearMonthDay(DateTimePicker2->date()),
+        .IssueDate = ToYearMonthDay(DateTimePicker3->date()),
+        .InsurerNameLine = InsurerNameLine,
+        .InsurerAddressLine = InsurerAddressLine,
+    };
+    PrintPageImage(BuildPageOne(page), QStringLiteral("vedovezi1.bmp"));
 }
 
 void TForm1::Button2Click() {
@@ -215,17 +218,19 @@ void TForm1::N1Click() {
 }
 
 TPolicyInput TForm1::ReadPolicyInput() const {
-    return {SelectedLanguage(),
-            ToU16(LabeledEdit9->text()),
-            ToU16(LabeledEdit2->text()),
-            ToU16(ComboBox1->currentText()),
-            static_cast<TTerritory>(ComboBox1->currentIndex()),
-            SelectedTerm(),
-            ToYearMonthDay(DateTimePicker1->date()),
-            ToYearMonthDay(DateTimePicker2->date()),
-            ToYearMonthDay(DateTimePicker3->date()),
-            ToU16(LabeledEdit4->text()),
-            ToU16(LabeledEdit5->text())};
+    return {
+        .Language = SelectedLanguage(),
+        .BaseAmountText = ToU16(LabeledEdit9->text()),
+        .TariffText = ToU16(LabeledEdit2->text()),
+        .TerritoryText = ToU16(ComboBox1->currentText()),
+        .Territory = static_cast<TTerritory>(ComboBox1->currentIndex()),
+        .Term = SelectedTerm(),
+        .StartDate = ToYearMonthDay(DateTimePicker1->date()),
+        .EndDate = ToYearMonthDay(DateTimePicker2->date()),
+        .IssueDate = ToYearMonthDay(DateTimePicker3->date()),
+        .NotaryName = ToU16(LabeledEdit4->text()),
+        .NotaryRequisites = ToU16(LabeledEdit5->text()),
+    };
 }
 
 // Two writes, each of which may run this again nested inside it for the text as it then
@@ -243,7 +248,7 @@ void TForm1::NormalizeNumberField(TLabeledEdit& field) {
 
 void TForm1::FillTermList(TLanguage language) {
     ComboBox3->clear();
-    for (const auto item : TermItems(language)) {
+    for (const auto item : LanguageTexts(language).TermItems) {
         ComboBox3->addItem(ToQString(item));
     }
     ComboBox3->setCurrentIndex(static_cast<int>(TPolicyTerm::OneYear));

@@ -113,6 +113,8 @@ class TForm1 : public QMainWindow {
     void PrintPageImage(const TPageLayout& layout, const QString& fileName);
 
     TDesktop& desktop_;
+    // The thousands separator the shown figures were written with.
+    char16_t figuresThousandSeparator_ = u' ';
     // The print dialog's printer, kept with its settings for the whole run.
     std::unique_ptr<QPrinter> printer_;
 };

@@ -113,7 +113,7 @@ void TForm1::CreateControls() {
     GroupBox1 = MakeGroup(Panel1, "GroupBox1", 2, 159);
     ComboBox2 = MakeList(GroupBox1, "ComboBox2", 339, 23, 145);
     Label19 = MakeLabel(GroupBox1, "Label19", 339, 9);
-    SetLabelCaption(*Label19, ToQString(kFixedTexts.LanguageCaption));
+    SetControlCaption(*Label19, *ComboBox2, ToQString(kFixedTexts.LanguageCaption));
     LabeledEdit9 = MakeLabeledEdit(GroupBox1, "LabeledEdit9", 6, 23, 142);
     LabeledEdit9->setMaxLength(9);
     DateTimePicker1 = MakeDatePicker(GroupBox1, "DateTimePicker1", 7, 87);

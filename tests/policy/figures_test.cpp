@@ -9,16 +9,31 @@ using namespace std::chrono;
 
 TPolicyInput Input(std::u16string base, TTerritory territory, TPolicyTerm term,
                    std::u16string tariff) {
-    return {TLanguage::Uzbek, std::move(base),  std::move(tariff), u"",       territory,    term,
-            2020y / May / 28, 2021y / May / 27, 2020y / May / 27,  u"Notary", u"Requisites"};
+    return {
+        .Language = TLanguage::Uzbek,
+        .BaseAmountText = std::move(base),
+        .TariffText = std::move(tariff),
+        .TerritoryText = u"",
+        .Territory = territory,
+        .Term = term,
+        .StartDate = 2020y / May / 28,
+        .EndDate = 2021y / May / 27,
+        .IssueDate = 2020y / May / 27,
+        .NotaryName = u"Notary",
+        .NotaryRequisites = u"Requisites",
+    };
 }
+
+struct TExpectedFigures {
+    std::u16string SumDisplay, PremiumDisplay, SumPlain, PremiumPlain;
+};
 
 struct TFigureCase {
     std::u16string Base;
     TTerritory Territory;
     TPolicyTerm Term;
     std::u16string Tariff;
-    TPolicyFigures Expected;
+    TExpectedFigures Expected;
 };
 
 // Written with a decimal comma and a space for thousands; the point setting swaps them.
@@ -79,6 +94,7 @@ TEST(CalculateFigures, WorkedFiguresUnderBothSeparatorSettings) {
         EXPECT_EQ(ToUtf8(f.PremiumDisplay), ToUtf8(c.Expected.PremiumDisplay)) << ToUtf8(c.Base);
         EXPECT_EQ(ToUtf8(f.SumPlain), ToUtf8(c.Expected.SumPlain)) << ToUtf8(c.Base);
         EXPECT_EQ(ToUtf8(f.PremiumPlain), ToUtf8(c.Expected.PremiumPlain)) << ToUtf8(c.Base);
+        EXPECT_EQ(f.ThousandSeparator, u' ');
 
         const TPolicyFigures g =
             CalculateFigures(Input(Swapped(c.Base), c.Territory, c.Term, Swapped(c.Tariff)), point);
@@ -86,6 +102,7 @@ TEST(CalculateFigures, WorkedFiguresUnderBothSeparatorSettings) {
         EXPECT_EQ(g.PremiumDisplay, Swapped(c.Expected.PremiumDisplay)) << ToUtf8(c.Base);
         EXPECT_EQ(g.SumPlain, Swapped(c.Expected.SumPlain)) << ToUtf8(c.Base);
         EXPECT_EQ(g.PremiumPlain, Swapped(c.Expected.PremiumPlain)) << ToUtf8(c.Base);
+        EXPECT_EQ(g.ThousandSeparator, u',');
     }
 }
 
@@ -107,26 +124,30 @@ TEST(CalculateFigures, ExponentBaseAmountGivesScientificPlainTexts) {
     EXPECT_EQ(f.PremiumDisplay, Grouped(u"90", 33));
 }
 
-TEST(CalculateFigures, NonFiniteResultThrowsOverflowAndNothingIsProduced) {
+// No figure comes out of an input that does not compute: the error says why.
+TEST(CalculateFigures, InputsThatDoNotComputeThrowTheirError) {
     const TFormatSettings comma{u',', u' '};
-    for (const auto& [base, tariff] : {std::pair{u"1e4932", u"1"}, std::pair{u"1e4929", u"9999"}}) {
+    const struct {
+        std::u16string Base, Tariff;
+        const char* Error;
+    } cases[] = {
+        {u"1e4932", u"1", "Floating point overflow"},
+        {u"1e4929", u"9999", "Floating point overflow"},
+        {u"abc", u"1", "'abc' is not a valid floating point value"},
+        {u"1.5", u"1", "'1.5' is not a valid floating point value"},
+        {u"223000", u"1;5", "'1;5' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
         try {
-            CalculateFigures(Input(base, TTerritory::City, TPolicyTerm::OneYear, tariff), comma);
-            ADD_FAILURE() << ToUtf8(base);
+            CalculateFigures(Input(c.Base, TTerritory::City, TPolicyTerm::OneYear, c.Tariff),
+                             comma);
+            ADD_FAILURE() << ToUtf8(c.Base) << " " << ToUtf8(c.Tariff);
         } catch (const TOverflowError& e) {
-            EXPECT_STREQ(e.what(), "Floating point overflow");
+            EXPECT_STREQ(e.what(), c.Error);
+        } catch (const TConversionError& e) {
+            EXPECT_STREQ(e.what(), c.Error);
         }
     }
-}
-
-TEST(CalculateFigures, NonNumericTextsThrowTheConversionError) {
-    const TFormatSettings comma{u',', u' '};
-    EXPECT_THROW(
-        CalculateFigures(Input(u"abc", TTerritory::City, TPolicyTerm::OneYear, u"1"), comma),
-        TConversionError);
-    EXPECT_THROW(
-        CalculateFigures(Input(u"1.5", TTerritory::City, TPolicyTerm::OneYear, u"1"), comma),
-        TConversionError);
 }
 
 } // namespace

@@ -10,17 +10,19 @@ using namespace std::chrono;
 constexpr TFormatSettings kComma{u',', u' '};
 
 TPolicyInput CompleteInput(TLanguage language = TLanguage::Uzbek) {
-    return {language,
-            u"223000",
-            u"1",
-            u"Шахар",
-            TTerritory::City,
-            TPolicyTerm::OneYear,
-            2020y / May / 28,
-            2021y / May / 27,
-            2020y / May / 27,
-            u"Каримов А. Б., Х/Р 2020 8000 1234 5678 9012, ИНН 123456789",
-            u"МФО 00123, Тошкент ш., Чилонзор т."};
+    return {
+        .Language = language,
+        .BaseAmountText = u"223000",
+        .TariffText = u"1",
+        .TerritoryText = u"Шахар",
+        .Territory = TTerritory::City,
+        .Term = TPolicyTerm::OneYear,
+        .StartDate = 2020y / May / 28,
+        .EndDate = 2021y / May / 27,
+        .IssueDate = 2020y / May / 27,
+        .NotaryName = u"Каримов А. Б., Х/Р 2020 8000 1234 5678 9012, ИНН 123456789",
+        .NotaryRequisites = u"МФО 00123, Тошкент ш., Чилонзор т.",
+    };
 }
 
 TEST(NormalizeNumberText, ReplacesSeparatorsAndDropsSpaces) {

@@ -1,4 +1,5 @@
 #include "policy/policy_period.h"
+#include "texts/language_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,8 @@ TEST(Terms, MonthsAndItemsInBothLanguages) {
     const std::array<std::u16string_view, 4> uzbek{u"1 Йил", u"3 Ой", u"6 Ой", u"9 Ой"};
     const std::array<std::u16string_view, 4> russian{u"1 Год", u"3 Месяца", u"6 Месяцев",
                                                      u"9 Месяцев"};
-    EXPECT_EQ(TermItems(TLanguage::Uzbek), uzbek);
-    EXPECT_EQ(TermItems(TLanguage::Russian), russian);
+    EXPECT_EQ(LanguageTexts(TLanguage::Uzbek).TermItems, uzbek);
+    EXPECT_EQ(LanguageTexts(TLanguage::Russian).TermItems, russian);
 }
 
 } // namespace

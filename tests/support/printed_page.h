@@ -1,10 +1,9 @@
 #pragma once
 
+#include "layout/page_layout.h"
 #include "printing/page_font.h"
-#include "printing/page_layout.h"
 
 #include <QFile>
-#include <QFontMetrics>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -55,24 +54,41 @@ class TPrintedPage {
     }
 
     // Every text of the layout has its ink where the page font puts it, `origin` being where the
-    // page image's corner lands on the paper.
+    // page image's corner lands on the paper: its ink starts where the text's first glyph starts
+    // and ends where its last glyph ends, so the whole text is there.
     void ExpectTextsAt(const TPageLayout& layout, QPoint origin, int tolerance) const {
-        const TPageFont& font = PageFont();
-        const QFontMetrics metrics(font.Font());
         for (const TPageItem& item : layout.Items) {
             const auto* text = std::get_if<std::u16string>(&item.Content);
             if (text == nullptr) {
                 continue;
             }
             const QString qtext = QString::fromStdU16String(*text);
-            const QRect glyphs = metrics.tightBoundingRect(qtext).translated(
-                origin + QPoint(item.X, item.Y + font.Ascent()));
+            const QRect glyphs =
+                DrawnInk(qtext, kPageWidth - item.X).translated(origin + QPoint(item.X, item.Y));
             const QRect ink = InkIn(glyphs.adjusted(-12, -12, 12, 12));
             EXPECT_LE(std::abs(ink.left() - glyphs.left()), tolerance)
                 << qtext.toStdString() << " at " << item.X << "," << item.Y;
             EXPECT_LE(std::abs(ink.top() - glyphs.top()), tolerance)
                 << qtext.toStdString() << " at " << item.X << "," << item.Y;
+            EXPECT_LE(std::abs(ink.right() - glyphs.right()), tolerance)
+                << qtext.toStdString() << " at " << item.X << "," << item.Y;
+            EXPECT_LE(std::abs(ink.bottom() - glyphs.bottom()), tolerance)
+                << qtext.toStdString() << " at " << item.X << "," << item.Y;
         }
+    }
+
+    // Where the page font's glyphs of `text` carry ink in its cell, cut at `maxWidth`.
+    static QRect DrawnInk(const QString& text, int maxWidth) {
+        const QImage cell = PageFont().Cell(text, Qt::black, maxWidth);
+        QRect ink;
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < cell.width(); ++x) {
+                if (qGray(cell.pixel(x, y)) < 128) {
+                    ink |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return ink;
     }
 
   private:

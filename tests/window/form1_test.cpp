@@ -1,7 +1,9 @@
 #include "window/form_driver.h"
 
 #include "policy/policy_period.h"
+#include "window/installation.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -54,8 +56,8 @@ TEST(Form1, OpensInUzbekWithTheOpeningState) {
     EXPECT_EQ(f.GroupBox3->title(), u"Нотариус");
     EXPECT_EQ(f.LabeledEdit2->EditLabel()->text(), u"Тариф (%)");
     EXPECT_EQ(f.N1->text(), u"Выход");
-    EXPECT_EQ(f.InsurerNameLine.empty(), false);
-    EXPECT_EQ(f.InsurerAddressLine.empty(), false);
+    EXPECT_EQ(f.InsurerNameLine, installation::InsurerNameLine);
+    EXPECT_EQ(f.InsurerAddressLine, installation::InsurerAddressLine);
     EXPECT_TRUE(d.Desktop.Messages.isEmpty());
     EXPECT_TRUE(d.Desktop.Errors.isEmpty());
 }
@@ -247,6 +249,55 @@ TEST(Form1, LanguageSwitchPutsEachColumnOnTheWindow) {
     }
 }
 
+// A screen reader announces each entry by its caption in the window's language: the caption is
+// the entry's accessible name, and the label that shows it is the entry's accessible label.
+TEST(Form1, EveryEntryHasItsCaptionAsItsAccessibleName) {
+    TFormDriver d;
+    TForm1& f = *d.Form;
+    const auto names = [&f] {
+        QStringList out;
+        QWidget* const entries[] = {
+            f.ComboBox2,       f.LabeledEdit9, f.DateTimePicker1, f.ComboBox3,    f.DateTimePicker2,
+            f.DateTimePicker3, f.LabeledEdit2, f.LabeledEdit4,    f.LabeledEdit5, f.ComboBox1};
+        for (QWidget* entry : entries) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(entry);
+            if (accessible == nullptr) {
+                out << QString();
+                continue;
+            }
+            // The group box around an entry labels it too; the caption is the one QLabel.
+            QStringList captions;
+            for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
+                if (qobject_cast<QLabel*>(label->object()) != nullptr) {
+                    captions << label->text(QAccessible::Name);
+                }
+            }
+            const QString labelled = captions.join(u'|');
+            EXPECT_EQ(labelled, entry->accessibleName()) << entry->objectName().toStdString();
+            // Lists name themselves by their chosen item on Linux; the label names them there.
+            if (qobject_cast<QComboBox*>(entry) == nullptr) {
+                EXPECT_EQ(accessible->text(QAccessible::Name), labelled)
+                    << entry->objectName().toStdString();
+            }
+            out << labelled;
+        }
+        return out;
+    };
+    TFormDriver::Choose(f.ComboBox2, 1);
+    EXPECT_EQ(names(),
+              (QStringList{"Тил / Язык", "Размер БРВ", "Начало", "Срок", "Конец", "Дата выдачи",
+                           "Тариф (%)", "Полное наименование частного нотариуса, Р/С, ИНН",
+                           "МФО, Отделение банка, Адрес нотариуса",
+                           "Территория деятельности нотариуса"}));
+    TFormDriver::Choose(f.ComboBox2, 0);
+    EXPECT_EQ(names(),
+              (QStringList{"Тил / Язык", "БХМ миқдори", "Бошланиш санаси", "Муддат", "Тугаш санаси",
+                           "Берилган сана", "Тариф (%)",
+                           "Хусусий амалиёт билан шуғулланувчи нотариуснинг тўлиқ номи, Х/Р, ИНН",
+                           "МФО, Банк булинмаси, Нотариуснинг манзили",
+                           "Нотариуснинг руйхатдан утган худуди"}));
+}
+
 TEST(Form1, NumberFieldsTidyWithTheCaretKept) {
     const struct {
         TFormatSettings Settings;
@@ -384,33 +435,43 @@ TEST(Form1, EmptyTariffBecomesOneAndCalculates) {
 }
 
 TEST(Form1, WhatClearsTheFiguresAndWhatKeepsThem) {
+    const auto noSetup = [](TFormDriver&) {};
     const struct {
         const char* Event;
+        std::function<void(TFormDriver&)> Setup; // before the calculation
         std::function<void(TFormDriver&)> Act;
         bool Clears;
     } cases[] = {
-        {"territory", [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox1, 1); }, true},
-        {"term", [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox3, 2); }, true},
-        {"base amount", [](TFormDriver& d) { TFormDriver::TypeAt(d.Form->LabeledEdit9, 6, "1"); },
+        {"territory", noSetup, [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox1, 1); },
          true},
-        {"tariff", [](TFormDriver& d) { TFormDriver::TypeAt(d.Form->LabeledEdit2, 1, ","); }, true},
-        {"language", [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox2, 1); }, true},
-        {"notary name", [](TFormDriver& d) { TFormDriver::TypeAt(d.Form->LabeledEdit4, 0, "Х"); },
-         false},
-        {"requisites", [](TFormDriver& d) { TFormDriver::TypeAt(d.Form->LabeledEdit5, 0, "Х"); },
-         false},
-        {"issue date", [](TFormDriver& d) { TFormDriver::StepDay(d.Form->DateTimePicker3, 1); },
-         false},
-        {"start date, one year",
+        {"term", noSetup, [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox3, 2); }, true},
+        {"base amount", noSetup,
+         [](TFormDriver& d) { TFormDriver::TypeAt(d.Form->LabeledEdit9, 6, "1"); }, true},
+        {"tariff", noSetup,
+         [](TFormDriver& d) { TFormDriver::TypeAt(d.Form->LabeledEdit2, 1, ","); }, true},
+        {"language", noSetup, [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox2, 1); },
+         true},
+        {"notary name", noSetup,
+         [](TFormDriver& d) { TFormDriver::TypeAt(d.Form->LabeledEdit4, 0, "Х"); }, false},
+        {"requisites", noSetup,
+         [](TFormDriver& d) { TFormDriver::TypeAt(d.Form->LabeledEdit5, 0, "Х"); }, false},
+        {"issue date", noSetup,
+         [](TFormDriver& d) { TFormDriver::StepDay(d.Form->DateTimePicker3, 1); }, false},
+        {"start date, one year", noSetup,
          [](TFormDriver& d) { TFormDriver::StepDay(d.Form->DateTimePicker1, 1); }, false},
+        // Otherwise a premium of the shorter term would print beside a one-year period.
+        {"start date, six months",
+         [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox3, 2); },
+         [](TFormDriver& d) { TFormDriver::StepDay(d.Form->DateTimePicker1, 1); }, true},
     };
-    const QStringList worked{"223 000 000", "2 230 000", "223000000", "2230000"};
     for (const auto& c : cases) {
         TFormDriver d;
         d.FillNotary();
         TFormDriver::Choose(d.Form->ComboBox1, 0);
+        c.Setup(d);
         d.Calculate();
-        ASSERT_EQ(d.Figures(), worked);
+        const QStringList worked = d.Figures();
+        ASSERT_FALSE(worked[0].isEmpty()) << c.Event;
         c.Act(d);
         const QStringList expected = c.Clears ? QStringList{"", "", "", ""} : worked;
         EXPECT_EQ(d.Figures(), expected) << c.Event;
@@ -418,41 +479,42 @@ TEST(Form1, WhatClearsTheFiguresAndWhatKeepsThem) {
     }
 }
 
-TEST(Form1, TermAndStartDateKeepTheEndDateInStep) {
-    TFormDriver d;
-    d.Form->DateTimePicker1->setDate(QDate(2020, 11, 30));
-    TFormDriver::Choose(d.Form->ComboBox3, 1);
-    EXPECT_EQ(d.Form->DateTimePicker2->date(), QDate(2021, 2, 27));
-    TFormDriver::Choose(d.Form->ComboBox3, 2);
-    TFormDriver::StepDay(d.Form->DateTimePicker1, -1);
-    EXPECT_EQ(d.Form->DateTimePicker1->date(), QDate(2020, 11, 29));
-    EXPECT_EQ(d.Form->ComboBox3->currentText(), u"1 Йил");
-    EXPECT_EQ(d.Form->DateTimePicker2->date(), QDate(2021, 11, 28));
-}
-
-// Otherwise a premium of the shorter term would print beside a one-year period.
-TEST(Form1, StartDateChangeFromAShorterTermClearsTheFigures) {
-    TFormDriver d;
-    d.FillNotary();
-    TFormDriver::Choose(d.Form->ComboBox1, 0);
-    TFormDriver::Choose(d.Form->ComboBox3, 2);
-    d.Calculate();
-    ASSERT_TRUE(d.PrintButtonsShown());
-    TFormDriver::StepDay(d.Form->DateTimePicker1, 1);
-    EXPECT_EQ(d.Form->ComboBox3->currentIndex(), 0);
-    EXPECT_EQ(d.Form->DateTimePicker2->date(), QDate(2021, 5, 28));
-    EXPECT_EQ(d.Figures(), (QStringList{"", "", "", ""}));
-    EXPECT_FALSE(d.PrintButtonsShown());
-}
-
-TEST(Form1, LanguageSwitchSetsTheEndDateBackToOneYear) {
-    TFormDriver d;
-    TFormDriver::Choose(d.Form->ComboBox3, 3);
-    EXPECT_EQ(d.Form->DateTimePicker2->date(), QDate(2021, 2, 27));
-    TFormDriver::Choose(d.Form->ComboBox2, 1);
-    EXPECT_EQ(d.Form->ComboBox3->currentText(), u"1 Год");
-    EXPECT_EQ(d.Form->DateTimePicker2->date(), QDate(2021, 5, 27));
-    EXPECT_EQ(d.Form->ComboBox1->currentIndex(), -1);
+// The end date follows the term; a new start date or language sets the term back to one year.
+TEST(Form1, TermStartDateAndLanguageKeepTheEndDateInStep) {
+    const struct {
+        const char* Name;
+        QDate Start; // set before anything else
+        int TermBefore;
+        std::function<void(TFormDriver&)> Act;
+        QDate ExpectedStart;
+        QString ExpectedTerm;
+        QDate ExpectedEnd;
+    } cases[] = {
+        {"three months from a month's last day", QDate(2020, 11, 30), 0,
+         [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox3, 1); }, QDate(2020, 11, 30),
+         "3 Ой", QDate(2021, 2, 27)},
+        {"nine months", QDate(2020, 5, 28), 0,
+         [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox3, 3); }, QDate(2020, 5, 28),
+         "9 Ой", QDate(2021, 2, 27)},
+        {"start a day back from six months", QDate(2020, 11, 30), 2,
+         [](TFormDriver& d) { TFormDriver::StepDay(d.Form->DateTimePicker1, -1); },
+         QDate(2020, 11, 29), "1 Йил", QDate(2021, 11, 28)},
+        {"start a day on from six months", QDate(2020, 5, 28), 2,
+         [](TFormDriver& d) { TFormDriver::StepDay(d.Form->DateTimePicker1, 1); },
+         QDate(2020, 5, 29), "1 Йил", QDate(2021, 5, 28)},
+        {"language from nine months", QDate(2020, 5, 28), 3,
+         [](TFormDriver& d) { TFormDriver::Choose(d.Form->ComboBox2, 1); }, QDate(2020, 5, 28),
+         "1 Год", QDate(2021, 5, 27)},
+    };
+    for (const auto& c : cases) {
+        TFormDriver d;
+        d.Form->DateTimePicker1->setDate(c.Start);
+        TFormDriver::Choose(d.Form->ComboBox3, c.TermBefore);
+        c.Act(d);
+        EXPECT_EQ(d.Form->DateTimePicker1->date(), c.ExpectedStart) << c.Name;
+        EXPECT_EQ(d.Form->ComboBox3->currentText(), c.ExpectedTerm) << c.Name;
+        EXPECT_EQ(d.Form->DateTimePicker2->date(), c.ExpectedEnd) << c.Name;
+    }
 }
 
 TEST(Form1, LanguageSwitchAfterACalculationAsksForTheTerritoryAgain) {
@@ -460,7 +522,9 @@ TEST(Form1, LanguageSwitchAfterACalculationAsksForTheTerritoryAgain) {
     d.FillNotary();
     TFormDriver::Choose(d.Form->ComboBox1, 0);
     d.Calculate();
+    ASSERT_TRUE(d.PrintButtonsShown());
     TFormDriver::Choose(d.Form->ComboBox2, 1);
+    EXPECT_EQ(d.Form->ComboBox1->currentIndex(), -1);
     d.Calculate();
     EXPECT_EQ(d.Desktop.Messages, QStringList{kMessageHeader + "\r\n- территория деятельности"});
     EXPECT_FALSE(d.PrintButtonsShown());
@@ -504,7 +568,12 @@ TEST(Form1, LinksOpenTheirAddressesAndTheMenuCloses) {
     for (QLabel* link : labels) {
         QTest::mouseClick(link, Qt::LeftButton);
     }
-    ASSERT_EQ(d.Desktop.Addresses.size(), 5);
+    // Each link opens its own address; the telephone and e-mail captions open nothing.
+    const QStringList expected{
+        ToQString(installation::DeveloperAddress), ToQString(installation::WebSiteAddress),
+        ToQString(installation::ChannelAddress), ToQString(installation::BotAddress),
+        ToQString(installation::DialogueBotAddress)};
+    EXPECT_EQ(d.Desktop.Addresses, expected);
     for (const QString& address : d.Desktop.Addresses) {
         EXPECT_TRUE(address.startsWith(u"https://")) << address.toStdString();
     }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "layout/page_one.h"
 #include "platform/date_picker.h"
 #include "platform/labeled_edit.h"
 #include "platform/link_label.h"
 #include "platform/picture_control.h"
 #include "platform/qt_conversions.h"
 #include "platform/recording_desktop.h"
-#include "printing/page_one.h"
 #include "window/form1.h"
+#include "window/installation.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -87,7 +88,13 @@ struct TFormDriver {
         Retype(Form->LabeledEdit5, QStringLiteral("МФО 00123, Тошкент ш."));
     }
 
-    void Calculate() { QTest::mouseClick(Form->Button3, Qt::LeftButton); }
+    // The thousands separator in force at the last calculation.
+    char16_t CalculatedWith = u' ';
+
+    void Calculate() {
+        CalculatedWith = Desktop.Settings.ThousandSeparator;
+        QTest::mouseClick(Form->Button3, Qt::LeftButton);
+    }
 
     QStringList Figures() const {
         return {Form->Label13->text(), Form->Label15->text(), Form->Label16->text(),
@@ -96,15 +103,18 @@ struct TFormDriver {
 
     // What page one has to show for the window as it stands.
     TPageOneInput PageOneShown() const {
-        return {Form->LabeledEdit4->text().toStdU16String(),
-                Form->LabeledEdit5->text().toStdU16String(),
-                Form->Label13->text().toStdU16String(),
-                Form->Label15->text().toStdU16String(),
-                ToYearMonthDay(Form->DateTimePicker1->date()),
-                ToYearMonthDay(Form->DateTimePicker2->date()),
-                ToYearMonthDay(Form->DateTimePicker3->date()),
-                Form->InsurerNameLine,
-                Form->InsurerAddressLine};
+        return {
+            .NotaryName = Form->LabeledEdit4->text().toStdU16String(),
+            .NotaryRequisites = Form->LabeledEdit5->text().toStdU16String(),
+            .SumDisplay = Form->Label13->text().toStdU16String(),
+            .PremiumDisplay = Form->Label15->text().toStdU16String(),
+            .FiguresThousandSeparator = CalculatedWith,
+            .StartDate = ToYearMonthDay(Form->DateTimePicker1->date()),
+            .EndDate = ToYearMonthDay(Form->DateTimePicker2->date()),
+            .IssueDate = ToYearMonthDay(Form->DateTimePicker3->date()),
+            .InsurerNameLine = std::u16string(installation::InsurerNameLine),
+            .InsurerAddressLine = std::u16string(installation::InsurerAddressLine),
+        };
     }
 
     bool PrintButtonsShown() const {

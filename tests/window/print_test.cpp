@@ -1,7 +1,7 @@
 #include "window/form_driver.h"
 
-#include "printing/page_one.h"
-#include "printing/page_two.h"
+#include "layout/page_one.h"
+#include "layout/page_two.h"
 #include "printing/print_job.h"
 #include "support/printed_page.h"
 #include "support/qt_messages.h"
@@ -38,30 +38,46 @@ struct TPrintFixture : TFormDriver {
     QPrinter& Printer() const { return *Form->PrintDialog1->printer(); }
 };
 
-TEST(PrintPage, ConfirmedPrintsOneCopyOfOnePageAndLeavesNoFile) {
-    TPrintFixture p;
-    p.PrintPageOne();
-    EXPECT_TRUE(p.Desktop.Errors.isEmpty()) << p.Desktop.Errors.join(' ').toStdString();
-    ASSERT_TRUE(p.Printed());
-    EXPECT_EQ(PdfPageCount(p.Desktop.PdfOutput), 1);
-    EXPECT_EQ(p.Printer().copyCount(), 1);
-    EXPECT_EQ(p.Printer().docName(), QString());
-    EXPECT_EQ(p.Printer().resolution(), 600);
-    EXPECT_TRUE(p.Current.Files().isEmpty()) << p.Current.Files().join(' ').toStdString();
-    // Printing changes nothing on the window.
-    EXPECT_EQ(p.Figures(), kWorkedFigures);
-    EXPECT_TRUE(p.PrintButtonsShown());
+// Confirmed, either page prints one copy of one page; cancelled, nothing. Either way no page file
+// is left and the window is as it was.
+TEST(PrintPage, ConfirmedPrintsOneCopyOfOnePageCancelledNothing) {
+    const struct {
+        bool PageOne, Confirm;
+    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const auto& c : cases) {
+        TPrintFixture p;
+        p.Desktop.ConfirmPrint = c.Confirm;
+        c.PageOne ? p.PrintPageOne() : p.PrintPageTwo();
+        const std::string name = std::string(c.PageOne ? "page one" : "page two") +
+                                 (c.Confirm ? ", confirmed" : ", cancelled");
+        EXPECT_TRUE(p.Desktop.Errors.isEmpty()) << name << p.Desktop.Errors.join(' ').toStdString();
+        EXPECT_EQ(p.Desktop.Dialogs.size(), 1) << name;
+        EXPECT_EQ(p.Printed(), c.Confirm) << name;
+        if (c.Confirm) {
+            EXPECT_EQ(PdfPageCount(p.Desktop.PdfOutput), 1) << name;
+            EXPECT_EQ(p.Printer().copyCount(), 1) << name;
+            EXPECT_EQ(p.Printer().docName(), QString()) << name;
+            EXPECT_EQ(p.Printer().resolution(), 600) << name;
+        }
+        EXPECT_TRUE(p.Current.Files().isEmpty())
+            << name << p.Current.Files().join(' ').toStdString();
+        EXPECT_EQ(p.Figures(), kWorkedFigures) << name;
+        EXPECT_TRUE(p.PrintButtonsShown()) << name;
+    }
 }
 
+// The words are spelled from the figures as the calculation wrote them, whatever the regional
+// thousands separator has become since.
 TEST(PrintPage, TextsLandOnTheirCoordinatesAtThePrintersResolution) {
     TPrintFixture p;
+    p.Desktop.Settings = {u',', u'\u00A0'};
     p.PrintPageOne();
     ASSERT_TRUE(p.Printed());
     const int dpi = p.Printer().resolution();
     const QPoint origin = p.Printer().pageLayout().paintRectPixels(dpi).topLeft();
     const TPrintedPage printed(p.Desktop.PdfOutput, dpi,
                                QSize(origin.x() + kPageWidth, origin.y() + kPageHeight));
-    printed.ExpectTextsAt(BuildPageOne(p.PageOneShown(), u' '), origin, 3);
+    printed.ExpectTextsAt(BuildPageOne(p.PageOneShown()), origin, 3);
 }
 
 TEST(PrintPage, DialogOffersPageOneOfOneFromTheSecondUseOn) {
@@ -85,25 +101,6 @@ TEST(PrintPage, DialogOffersPageOneOfOneFromTheSecondUseOn) {
     EXPECT_EQ(second.FromPage, 1);
     EXPECT_EQ(second.ToPage, 1);
     EXPECT_EQ(p.Printer().copyCount(), 1);
-}
-
-TEST(PrintPage, CancelledPrintsNothingAndLeavesNoFile) {
-    TPrintFixture p;
-    p.Desktop.ConfirmPrint = false;
-    p.PrintPageOne();
-    EXPECT_EQ(p.Desktop.Dialogs.size(), 1);
-    EXPECT_FALSE(p.Printed());
-    EXPECT_TRUE(p.Current.Files().isEmpty());
-    EXPECT_TRUE(p.Desktop.Errors.isEmpty());
-}
-
-TEST(PrintPage, PageTwoPrintsThePictureWithTheIssueDate) {
-    TPrintFixture p;
-    p.PrintPageTwo();
-    ASSERT_TRUE(p.Printed());
-    EXPECT_EQ(PdfPageCount(p.Desktop.PdfOutput), 1);
-    EXPECT_TRUE(p.Current.Files().isEmpty());
-    EXPECT_TRUE(p.Desktop.Errors.isEmpty());
 }
 
 TEST(PrintPage, ExistingFileAndLinkOfThatNameAreReplacedThenDeleted) {

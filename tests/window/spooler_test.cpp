@@ -2,9 +2,9 @@
 // back: the PDF the queue wrote, rasterised at the printer's resolution.
 #include "window/form_driver.h"
 
+#include "layout/page_one.h"
 #include "printing/jpeg_picture.h"
 #include "printing/page_image.h"
-#include "printing/page_one.h"
 #include "support/printed_page.h"
 #include "support/scratch_directory.h"
 
@@ -87,7 +87,7 @@ TEST(Spooler, BothPagesComeOutOfARealQueueWhereTheFormWantsThem) {
     EXPECT_EQ(dpi, 600); // the queue's own default, not Qt's fixed 1200
     const QPoint origin = printer.pageLayout().paintRectPixels(dpi).topLeft();
     const QSize area(origin.x() + kPageWidth, origin.y() + kPageHeight);
-    TPrintedPage(pageOne, dpi, area).ExpectTextsAt(BuildPageOne(d.PageOneShown(), u' '), origin, 6);
+    TPrintedPage(pageOne, dpi, area).ExpectTextsAt(BuildPageOne(d.PageOneShown()), origin, 6);
 
     QTest::mouseClick(d.Form->Button2, Qt::LeftButton);
     ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();

@@ -1,7 +1,7 @@
+#include "layout/page_one.h"
+#include "layout/page_two.h"
 #include "policy/amount_in_words.h"
 #include "policy/text_encoding.h"
-#include "printing/page_one.h"
-#include "printing/page_two.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +29,22 @@ void ExpectTexts(const TPageLayout& layout, const std::vector<TExpectedText>& ex
 }
 
 TPageOneInput WorkedPageOne() {
-    return {u"Каримов А. Б., Х/Р 20208000, ИНН 123456789",
-            u"МФО 00123, Тошкент ш.",
-            u"223 000 000",
-            u"2 230 000",
-            2021y / March / 5,
-            2022y / March / 4,
-            2021y / August / 31,
-            u"\"Намуна Суғурта\" АЖ",
-            u"Тошкент ш., Намуна кўчаси, 1"};
+    return {
+        .NotaryName = u"Каримов А. Б., Х/Р 20208000, ИНН 123456789",
+        .NotaryRequisites = u"МФО 00123, Тошкент ш.",
+        .SumDisplay = u"223 000 000",
+        .PremiumDisplay = u"2 230 000",
+        .FiguresThousandSeparator = u' ',
+        .StartDate = 2021y / March / 5,
+        .EndDate = 2022y / March / 4,
+        .IssueDate = 2021y / August / 31,
+        .InsurerNameLine = u"\"Намуна Суғурта\" АЖ",
+        .InsurerAddressLine = u"Тошкент ш., Намуна кўчаси, 1",
+    };
 }
 
 TEST(BuildPageOne, EveryItemAtItsPlaceInDrawingOrder) {
-    ExpectTexts(BuildPageOne(WorkedPageOne(), u' '),
+    ExpectTexts(BuildPageOne(WorkedPageOne()),
                 {
                     {2600, 2400, "\"Намуна Суғурта\" АЖ"},
                     {300, 2750, "Тошкент ш., Намуна кўчаси, 1"},
@@ -84,7 +87,8 @@ TEST(BuildPageOne, WordsFollowTheGroupedFigures) {
         TPageOneInput input = WorkedPageOne();
         input.SumDisplay = c.Sum;
         input.PremiumDisplay = c.Premium;
-        const TPageLayout layout = BuildPageOne(input, c.Separator);
+        input.FiguresThousandSeparator = c.Separator;
+        const TPageLayout layout = BuildPageOne(input);
         EXPECT_EQ(ToUtf8(std::get<std::u16string>(layout.Items[5].Content)),
                   ToUtf8(u"(" + c.SumWords + u" сўм 00 тийин)"));
         EXPECT_EQ(ToUtf8(std::get<std::u16string>(layout.Items[6].Content)),

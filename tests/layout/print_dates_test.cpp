@@ -1,5 +1,5 @@
+#include "layout/print_dates.h"
 #include "policy/text_encoding.h"
-#include "printing/print_dates.h"
 
 #include <gtest/gtest.h>
 

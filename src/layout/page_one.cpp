@@ -21,7 +21,8 @@ std::u16string InWords(std::u16string_view grouped, char16_t separator) {
 
 } // namespace
 
-TPageLayout BuildPageOne(const TPageOneInput& input, char16_t thousandSeparator) {
+TPageLayout BuildPageOne(const TPageOneInput& input) {
+    const char16_t thousandSeparator = input.FiguresThousandSeparator;
     return {{
         {2600, 2400, input.InsurerNameLine},
         {300, 2750, input.InsurerAddressLine},

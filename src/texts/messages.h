@@ -1,0 +1,43 @@
+#pragma once
+
+#include "policy/choices.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The lines of the missing-entries message, one for each check, in the window's language.
+struct TValidationTexts {
+    std::u16string_view BaseAmount, TariffMinimum, Territory, NotaryName, Requisites;
+};
+
+const TValidationTexts& ValidationTexts(TLanguage language);
+
+// The texts of the message box and the error box. In a pattern, %1 and %2 stand for what the
+// code that raises it puts in (FormatText here, QString::arg with all its arguments at once in
+// Qt code, so that a "%2" inside a path stays as it is).
+namespace messages {
+
+inline constexpr std::u16string_view ValidationHeader = u"Текшириш керак (Необходимо проверить):";
+inline constexpr std::u16string_view MissingPageFile =
+    u"Отсутствует файл полиса, свяжитесь с IT отделом:\r\n%1";
+
+inline constexpr std::u16string_view NotANumber = u"'%1' is not a valid floating point value";
+inline constexpr std::u16string_view Overflow = u"Floating point overflow";
+inline constexpr std::u16string_view UnknownError = u"Unknown error";
+
+inline constexpr std::u16string_view CannotCreateFile = u"Cannot create file \"%1\". %2";
+inline constexpr std::u16string_view ErrorWritingFile = u"Error writing file \"%1\". %2";
+inline constexpr std::u16string_view CannotOpenFile = u"Cannot open file \"%1\". %2";
+inline constexpr std::u16string_view ErrorReadingFile = u"Error reading file \"%1\". %2";
+inline constexpr std::u16string_view NotThePageImage =
+    u"File \"%1\" is not the page image that was written.";
+inline constexpr std::u16string_view PictureUndecodable = u"The page picture cannot be decoded: %1";
+inline constexpr std::u16string_view StoredPictureMissing = u"The stored picture %1 is missing";
+inline constexpr std::u16string_view PrinterFailed = u"The printer \"%1\" could not print the page";
+
+} // namespace messages
+
+// The pattern with %1 to %9 replaced by the arguments in one pass.
+std::u16string FormatText(std::u16string_view pattern,
+                          std::initializer_list<std::u16string_view> arguments);
