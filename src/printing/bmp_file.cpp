@@ -57,6 +57,20 @@ THeader PageHeader() {
         ToQString(pattern).arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
+// Writes all of `data`. A write that comes up short (the disk filled part-way) sets no reason on
+// the file; writing the rest then fails at once with the system's own reason.
+bool WriteAll(QFile& file, const unsigned char* data, qint64 size) {
+    while (size > 0) {
+        const qint64 written = file.write(reinterpret_cast<const char*>(data), size);
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 } // namespace
 
 void WriteBmpFile(const TPageImage& page, const QString& path) {
@@ -66,12 +80,8 @@ void WriteBmpFile(const TPageImage& page, const QString& path) {
         Fail(messages::CannotCreateFile, path, file.errorString());
     }
     const THeader header = PageHeader();
-    if (file.write(reinterpret_cast<const char*>(header.data()), kHeaderBytes) !=
-            static_cast<qint64>(kHeaderBytes) ||
-        file.write(reinterpret_cast<const char*>(page.Pixels()),
-                   static_cast<qint64>(TPageImage::kBytes)) !=
-            static_cast<qint64>(TPageImage::kBytes) ||
-        !file.flush()) {
+    if (!WriteAll(file, header.data(), kHeaderBytes) ||
+        !WriteAll(file, page.Pixels(), static_cast<qint64>(TPageImage::kBytes)) || !file.flush()) {
         Fail(messages::ErrorWritingFile, path, file.errorString());
     }
 }

@@ -1,12 +1,16 @@
+#include "platform/date_picker.h"
 #include "platform/desktop.h"
 #include "platform/error_guard.h"
 #include "platform/labeled_edit.h"
 #include "platform/recording_desktop.h"
 #include "policy/numbers.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,45 @@ TEST(LabeledEdit, CaptionSitsAboveAndFollowsTheEdit) {
     edit.move(40, 80);
     EXPECT_EQ(label->x(), 40);
     EXPECT_EQ(label->y() + label->height() + 3, 80);
+}
+
+// Clicked into the day and typed as written, with any of the separators, the date is set and the
+// picker keeps the focus; Tab and Shift+Tab then leave it.
+TEST(DatePicker, TakesADateTypedWithItsSeparators) {
+    const struct {
+        QString Typed;
+        QDate Expected;
+    } cases[] = {
+        {"20.03.2027", QDate(2027, 3, 20)}, {"01/02/2027", QDate(2027, 2, 1)},
+        {"15-04-2026", QDate(2026, 4, 15)}, {"1.2.2027", QDate(2027, 2, 1)},
+        {"5/11/2026", QDate(2026, 11, 5)},  {"29-02-2028", QDate(2028, 2, 29)},
+        {"20032027", QDate(2027, 3, 20)},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        QLineEdit before(&window);
+        TDatePicker picker(&window);
+        QLineEdit after(&window);
+        picker.move(0, 40);
+        after.move(0, 80);
+        picker.setDate(QDate(2020, 5, 28));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QLineEdit* inner = picker.findChild<QLineEdit*>();
+        ASSERT_NE(inner, nullptr);
+        QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(4, inner->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), c.Typed);
+        EXPECT_EQ(picker.date(), c.Expected) << c.Typed.toStdString();
+        EXPECT_TRUE(picker.hasFocus()) << c.Typed.toStdString();
+        EXPECT_TRUE(before.text().isEmpty() && after.text().isEmpty()) << c.Typed.toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(after.hasFocus()) << c.Typed.toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_TRUE(picker.hasFocus()) << c.Typed.toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_TRUE(before.hasFocus()) << c.Typed.toStdString();
+    }
 }
 
 } // namespace

@@ -517,6 +517,51 @@ TEST(Form1, TermStartDateAndLanguageKeepTheEndDateInStep) {
     }
 }
 
+// Typed as written, a date lands in its picker and nowhere else: a new start date sets the term
+// back to one year with the end date after it; a new issue date changes nothing else.
+TEST(Form1, DatesTypedWithSeparatorsLandInTheirPickers) {
+    const struct {
+        bool Start;
+        QString Typed;
+        QDate Expected;
+    } cases[] = {
+        {true, "20.03.2027", QDate(2027, 3, 20)},  {true, "01/02/2027", QDate(2027, 2, 1)},
+        {true, "15-04-2026", QDate(2026, 4, 15)},  {false, "01.02.2027", QDate(2027, 2, 1)},
+        {false, "20/03/2027", QDate(2027, 3, 20)}, {false, "5-6-2020", QDate(2020, 6, 5)},
+    };
+    for (const auto& c : cases) {
+        TFormDriver d;
+        TForm1& f = *d.Form;
+        d.FillNotary();
+        TFormDriver::Choose(f.ComboBox1, 0);
+        TFormDriver::Choose(f.ComboBox3, 2);
+        d.Calculate();
+        const QStringList figures = d.Figures();
+        const QDate endBefore = f.DateTimePicker2->date();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        TDatePicker* picker = c.Start ? f.DateTimePicker1 : f.DateTimePicker3;
+        QLineEdit* inner = picker->findChild<QLineEdit*>();
+        ASSERT_NE(inner, nullptr);
+        QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(4, inner->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), c.Typed);
+        const std::string name = c.Typed.toStdString();
+        EXPECT_EQ(picker->date(), c.Expected) << name;
+        EXPECT_TRUE(picker->hasFocus()) << name;
+        EXPECT_EQ(f.LabeledEdit2->text(), u"1") << name;
+        if (c.Start) {
+            EXPECT_EQ(f.ComboBox3->currentIndex(), 0) << name;
+            EXPECT_EQ(f.DateTimePicker2->date(), c.Expected.addYears(1).addDays(-1)) << name;
+            EXPECT_FALSE(d.PrintButtonsShown()) << name;
+        } else {
+            EXPECT_EQ(f.ComboBox3->currentIndex(), 2) << name;
+            EXPECT_EQ(f.DateTimePicker2->date(), endBefore) << name;
+            EXPECT_EQ(d.Figures(), figures) << name;
+            EXPECT_TRUE(d.PrintButtonsShown()) << name;
+        }
+    }
+}
+
 TEST(Form1, LanguageSwitchAfterACalculationAsksForTheTerritoryAgain) {
     TFormDriver d;
     d.FillNotary();

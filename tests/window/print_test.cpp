@@ -6,6 +6,7 @@
 #include "support/printed_page.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
+#include "support/small_disk.h"
 
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -144,6 +145,26 @@ TEST(PrintPage, UnwritableCurrentDirectoryShowsTheErrorBoxAndPrintsNothing) {
     EXPECT_FALSE(p.Printed());
     EXPECT_FALSE(QFileInfo::exists(directory + QStringLiteral("/vedovezi1.bmp")));
     QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The page file does not fit: the error box gives the system's reason, and the part written is
+// deleted.
+TEST(PrintPage, FullDiskShowsTheSystemsReasonAndLeavesNoFile) {
+    TPrintFixture p;
+    const TSmallDisk disk;
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "No small disk to fill (mounting a tmpfs needs root): " << disk.Why();
+    }
+    QDir::setCurrent(disk.Path());
+    p.PrintPageOne();
+    QDir::setCurrent(p.Current.Path());
+    ASSERT_EQ(p.Desktop.Errors.size(), 1);
+    EXPECT_EQ(p.Desktop.Errors[0], QStringLiteral("Error writing file \"%1/vedovezi1.bmp\". No "
+                                                  "space left on device.")
+                                       .arg(disk.Path()));
+    EXPECT_TRUE(QDir(disk.Path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(p.Desktop.Dialogs.isEmpty());
+    EXPECT_FALSE(p.Printed());
 }
 
 TEST(PrintPage, PrinterFailureShowsTheErrorBoxAndLeavesNoFile) {
