@@ -1,5 +1,7 @@
 // Times the two print requests against the floor any request of this size pays: a page-sized
-// buffer filled white, written to a file in the current directory, read back and deleted.
+// buffer filled white, written to a file in the current directory, read back and deleted. That
+// floor is measured twice: with a fresh buffer each round (mostly page faults), and with the page
+// image's own kind of buffer, made once and reused (fill, write, read, delete).
 // Prints each median, the ratios and whether they meet the bars, and the peak memory of a
 // request above the program's idle size.
 //
@@ -8,6 +10,8 @@
 #include "layout/page_one.h"
 #include "layout/page_two.h"
 #include "platform/desktop.h"
+#include "printing/alignment_settings.h"
+#include "printing/bmp_file.h"
 #include "printing/jpeg_picture.h"
 #include "printing/page_image.h"
 #include "printing/print_job.h"
@@ -42,6 +46,7 @@ class TBenchDesktop : public TDesktop {
     void ShowError(QWidget*, const QString& text) override { Fail(text); }
     void OpenUrl(const QString&) override {}
     bool ExecPrintDialog(QPrintDialog&) override { return true; }
+    bool ExecDialog(QDialog&) override { return true; }
 
   private:
     static void Fail(const QString& text) {
@@ -98,6 +103,14 @@ void Floor() {
     QFile::remove(path);
 }
 
+void PageImageFloor(TPageImage& page) {
+    const QString path = QDir::current().filePath(QStringLiteral("floor.bmp"));
+    page.FillWhite();
+    WriteBmpFile(page, path);
+    ReadBmpFile(path, page);
+    QFile::remove(path);
+}
+
 QByteArray PageTwoPicture() {
     QFile file(QStringLiteral(NOTARY_ASSETS_DIR "/page2.jpg"));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -113,6 +126,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir output;
+    TAlignmentSettings alignments(output.filePath(QStringLiteral("alignment.ini")));
     TBenchDesktop desktop;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -139,9 +153,11 @@ int main(int argc, char* argv[]) {
 
     // Warm the page cache, the fonts and the printer once before timing.
     Floor();
-    PrintPageImage(pageOne, QStringLiteral("vedovezi1.bmp"), desktop, nullptr, dialog);
+    PrintPageImage(pageOne, QStringLiteral("vedovezi1.bmp"), desktop, nullptr, dialog, alignments);
 
     const double floor = TimeMedian(rounds, Floor);
+    TPageImage reused;
+    const double imageFloor = TimeMedian(rounds, [&] { PageImageFloor(reused); });
     TPageImage decoded;
     decoded.FillWhite();
     const double decode =
@@ -151,7 +167,7 @@ int main(int argc, char* argv[]) {
     const auto request = [&](const TPageLayout& layout, const char* file) {
         return [&, file] {
             ResetPeak();
-            PrintPageImage(layout, QString::fromLatin1(file), desktop, nullptr, dialog);
+            PrintPageImage(layout, QString::fromLatin1(file), desktop, nullptr, dialog, alignments);
             peakAbove = std::max(peakAbove, KilobytesOf("VmHWM:") - idle);
         };
     };
@@ -161,17 +177,22 @@ int main(int argc, char* argv[]) {
     const double pageMegabytes = TPageImage::kBytes / 1e6;
     const double peakRatio = peakAbove * 1024.0 / TPageImage::kBytes;
     const double oneRatio = one / floor;
+    const double oneImageRatio = one / imageFloor;
     const double twoRatio = two / (floor + decode);
     std::printf("median of %d rounds, page image %.1f MB\n", rounds, pageMegabytes);
     std::printf("floor (fill, write, read, delete)   %6.3f s\n", floor);
+    std::printf("floor, page image's own buffer      %6.3f s\n", imageFloor);
     std::printf("decode page-two picture alone       %6.3f s\n", decode);
     std::printf(
         "page one to a 600 dpi PDF printer   %6.3f s  %.2f x floor            (bar 1.40) %s\n", one,
         oneRatio, oneRatio <= 1.4 ? "ok" : "OVER");
     std::printf(
+        "                                             %.2f x page image floor (bar 3.00) %s\n",
+        oneImageRatio, oneImageRatio <= 3 ? "ok" : "OVER");
+    std::printf(
         "page two to a 600 dpi PDF printer   %6.3f s  %.2f x (floor + decode) (bar 1.40) %s\n", two,
         twoRatio, twoRatio <= 1.4 ? "ok" : "OVER");
     std::printf("peak memory of a request above idle %6.1f MB %.2f x page image    (bar 1.25) %s\n",
                 peakAbove * 1024.0 / 1e6, peakRatio, peakRatio <= 1.25 ? "ok" : "OVER");
-    return oneRatio <= 1.4 && twoRatio <= 1.4 && peakRatio <= 1.25 ? 0 : 1;
+    return oneRatio <= 1.4 && oneImageRatio <= 3 && twoRatio <= 1.4 && peakRatio <= 1.25 ? 0 : 1;
 }

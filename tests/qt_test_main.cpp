@@ -3,6 +3,7 @@
 #include "support/qt_messages.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,9 @@ bool TExpectedQtWarning::Matches(const QString& message) {
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings the window saves (the printers' alignments) go to a folder of this run's own.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     qInstallMessageHandler(FailOnWarning);

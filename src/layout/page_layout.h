@@ -11,12 +11,17 @@ struct TStoredPicture {
     std::span<const unsigned char> Jpeg;
 };
 
-// A text or a picture whose top-left corner goes to (X, Y) in pixels of the page image
+// A solid black rectangle: the lines, boxes and ruler ticks of the calibration sheet.
+struct TPageBar {
+    int Width, Height;
+};
+
+// A text, a picture or a bar whose top-left corner goes to (X, Y) in pixels of the page image
 // (x to the right, y downwards).
 struct TPageItem {
     int X;
     int Y;
-    std::variant<std::u16string, TStoredPicture> Content;
+    std::variant<std::u16string, TStoredPicture, TPageBar> Content;
 };
 
 // One page's items in drawing order.

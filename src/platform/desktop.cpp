@@ -53,6 +53,10 @@ bool TQtDesktop::ExecPrintDialog(QPrintDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool TQtDesktop::ExecDialog(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void TQtDesktop::OpenUrl(const QString& address) {
     QDesktopServices::openUrl(QUrl(address));
 }
@@ -66,5 +70,5 @@ QString ApplicationTitleFor(const QString& executablePath) {
     if (name.isEmpty()) {
         return name;
     }
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return name.left(1) + name.mid(1).toLower();
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+class QDialog;
 class QLocale;
 class QPrintDialog;
 class QWidget;
@@ -28,6 +29,8 @@ class TDesktop {
     virtual void OpenUrl(const QString& address) = 0;
     // The modal print dialog with its current settings; true when the user confirms.
     virtual bool ExecPrintDialog(QPrintDialog& dialog) = 0;
+    // Any other modal dialog of the program's own; true when the user accepts it.
+    virtual bool ExecDialog(QDialog& dialog) = 0;
 };
 
 class TQtDesktop : public TDesktop {
@@ -38,10 +41,12 @@ class TQtDesktop : public TDesktop {
     void ShowError(QWidget* owner, const QString& text) override;
     void OpenUrl(const QString& address) override;
     bool ExecPrintDialog(QPrintDialog& dialog) override;
+    bool ExecDialog(QDialog& dialog) override;
 };
 
-// The executable's file name up to its first full stop, capitalised: "notary-polis" gives
-// "Notary-polis". Captions every box.
+// The executable's file name up to its first full stop, every character after the first in
+// lower case and the first as it is: "notary-polis" gives "notary-polis", "NOTARY.Polis.exe"
+// gives "Notary". Captions every box.
 QString ApplicationTitle();
 QString ApplicationTitleFor(const QString& executablePath);
 

@@ -49,6 +49,14 @@ void Blit(TPageImage& page, const QImage& image, int x, int y) {
     }
 }
 
+void FillBlack(TPageImage& page, const QRect& area) {
+    const QRect onPage = area & QRect(0, 0, kPageWidth, kPageHeight);
+    for (int row = onPage.top(); row <= onPage.bottom(); ++row) {
+        std::memset(page.Row(row) + 3 * static_cast<std::size_t>(onPage.left()), 0,
+                    3 * static_cast<std::size_t>(onPage.width()));
+    }
+}
+
 } // namespace
 
 TPageImage::TPageImage() : pixels_(AllocatePixels()) {}
@@ -78,8 +86,11 @@ void DrawLayout(TPageImage& page, const TPageLayout& layout, const QColor& textC
             // What runs on past the page's right edge is cut off; it is not even drawn.
             Blit(page, font.Cell(ToQString(*text), textColour, kPageWidth - item.X), item.X,
                  item.Y);
+        } else if (const auto* picture = std::get_if<TStoredPicture>(&item.Content)) {
+            DrawJpegPicture(page, item.X, item.Y, picture->Jpeg);
         } else {
-            DrawJpegPicture(page, item.X, item.Y, std::get<TStoredPicture>(item.Content).Jpeg);
+            const auto& bar = std::get<TPageBar>(item.Content);
+            FillBlack(page, QRect(item.X, item.Y, bar.Width, bar.Height));
         }
     }
 }

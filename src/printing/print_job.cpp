@@ -1,9 +1,11 @@
 #include "print_job.h"
 
+#include "alignment_settings.h"
 #include "bmp_file.h"
-#include "ink_regions.h"
 #include "page_image.h"
+#include "page_painter.h"
 #include "platform/desktop.h"
+#include "platform/print_spooler.h"
 #include "platform/printer_resolution.h"
 #include "platform/qt_conversions.h"
 #include "texts/messages.h"
@@ -11,9 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -40,16 +40,13 @@ class TTemporaryPageFile {
                                  .toStdString());
 }
 
-// The image at the printable area's corner, one device pixel per image pixel. Only its inked
-// regions are sent: white prints as nothing, and no full-page copy is made on the way.
-void PrintOnePage(QPrinter& printer, const TPageImage& image) {
+void PrintOnePage(QPrinter& printer, const TPageImage& image, const TPageTransform& transform,
+                  bool lossless) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         PrinterFailed(printer);
     }
-    for (const QRect& region : InkRegions(image)) {
-        painter.drawImage(region.topLeft(), image.Region(region));
-    }
+    PaintPageImage(painter, image, transform, lossless);
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         PrinterFailed(printer);
     }
@@ -65,14 +62,34 @@ QString MissingPageFileMessage(const QString& path) {
     return ToQString(messages::MissingPageFile).arg(QDir::toNativeSeparators(path));
 }
 
+QString AlignmentKey(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
+               ? printer.printerName()
+               : QString();
+}
+
+TPrinterAlignment CurrentAlignment(const QPrinter& printer, TAlignmentSettings& alignments,
+                                   TDesktop& desktop, QWidget* owner) {
+    const QString key = AlignmentKey(printer);
+    if (key.isEmpty()) {
+        return {};
+    }
+    const TAlignmentSettings::TReading reading = alignments.Read(key);
+    if (!reading.Problem.isEmpty()) {
+        desktop.ShowMessage(owner, reading.Problem);
+    }
+    return reading.Alignment;
+}
+
 void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop& desktop,
-                    QWidget* owner, QPrintDialog& dialog) {
+                    QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments) {
     const QString path = PageFilePath(fileName);
     const TTemporaryPageFile pageFile(path);
     // One buffer serves the drawn page and, once written, the page read back from the file.
     TPageImage image;
     image.FillWhite();
-    DrawLayout(image, layout, QGuiApplication::palette().color(QPalette::WindowText));
+    // Black on the paper whatever the desktop's colours.
+    DrawLayout(image, layout, Qt::black);
     WriteBmpFile(image, path);
     if (!QFileInfo::exists(path)) {
         desktop.ShowMessage(owner, MissingPageFileMessage(path));
@@ -90,5 +107,10 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
     printer.setResolution(PrinterOwnResolution(printer));
     printer.setCopyCount(1);
     printer.setDocName(QString());
-    PrintOnePage(printer, image);
+    const TPageTransform transform =
+        PrinterPageTransform(printer, CurrentAlignment(printer, alignments, desktop, owner));
+    KeepPageSize(printer);
+    CheckQueueTakesJobs(printer);
+    PrintOnePage(printer, image, transform, PrintsLossless(layout));
+    CheckJobAccepted(printer);
 }

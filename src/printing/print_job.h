@@ -5,14 +5,27 @@
 #include <QString>
 
 class QPrintDialog;
+class QPrinter;
 class QWidget;
+class TAlignmentSettings;
 class TDesktop;
+struct TPrinterAlignment;
 
 // One print request: the layout drawn on a white page image, the image written to `fileName`
 // in the current directory and read back, the print dialog shown, and on confirmation one copy
-// printed at one printer pixel per image pixel. The file is deleted on every way out.
+// printed with one image pixel 1/600 inch on the paper, moved and stretched by the chosen
+// printer's saved alignment. A job the spooler does not take is an error. The file is deleted on
+// every way out.
 void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop& desktop,
-                    QWidget* owner, QPrintDialog& dialog);
+                    QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments);
+
+// The name a printer's alignment is saved under; empty for a PDF file, which takes none.
+QString AlignmentKey(const QPrinter& printer);
+
+// The alignment the printer prints with now; a saved one that cannot be used is reported once,
+// in the message box, and counts as none.
+TPrinterAlignment CurrentAlignment(const QPrinter& printer, TAlignmentSettings& alignments,
+                                   TDesktop& desktop, QWidget* owner);
 
 // The current directory joined with the file name; the separator is always added.
 QString PageFilePath(const QString& fileName);

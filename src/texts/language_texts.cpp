@@ -47,3 +47,64 @@ constexpr std::array<TLanguageTexts, 2> kLanguageTexts{{
 const TLanguageTexts& LanguageTexts(TLanguage language) {
     return kLanguageTexts.at(static_cast<std::size_t>(language));
 }
+
+namespace {
+
+constexpr std::array<TPrinterTexts, 2> kPrinterTexts{{
+    {
+        .Menu = u"Принтер",
+        .AlignmentItem = u"Принтерни тўғрилаш",
+        .CalibrationItem = u"Калибровка варағи",
+        .PreviewPageOneItem = u"1-бетни олдиндан кўриш",
+        .PreviewPageTwoItem = u"2-бетни олдиндан кўриш",
+        .AlignmentTitle = u"Принтерни тўғрилаш",
+        .PrinterCaption = u"Принтер",
+        .OffsetXCaption = u"Ўнгга силжиш, мм",
+        .OffsetYCaption = u"Пастга силжиш, мм",
+        .ScaleXCaption = u"Эни бўйича масштаб, %",
+        .ScaleYCaption = u"Бўйи бўйича масштаб, %",
+        .SaveButton = u"Сақлаш",
+        .CancelButton = u"Бекор қилиш",
+        .PreviewPageOneTitle = u"Полис 1-бет: олдиндан кўриш",
+        .PreviewPageTwoTitle = u"Полис 2-бет: олдиндан кўриш",
+        .PrintButton = u"Чоп этиш",
+        .CloseButton = u"Ёпиш",
+        .PageOneFields = {u"суғуртачи номи", u"суғуртачи манзили", u"нотариус номи",
+                          u"нотариус реквизитлари", u"суғурта суммаси", u"сумма сўзда",
+                          u"мукофот сўзда", u"суғурта мукофоти", u"берилган йил", u"берилган кун",
+                          u"берилган ой", u"бошланиш йили", u"бошланиш куни", u"бошланиш ойи",
+                          u"тугаш йили", u"тугаш куни", u"тугаш ойи"},
+        .RunsPastEdgeMessage = u"Варақ четидан чиқиб кетади: %1.",
+    },
+    {
+        .Menu = u"Принтер",
+        .AlignmentItem = u"Выравнивание принтера",
+        .CalibrationItem = u"Калибровочный лист",
+        .PreviewPageOneItem = u"Просмотр 1-й страницы",
+        .PreviewPageTwoItem = u"Просмотр 2-й страницы",
+        .AlignmentTitle = u"Выравнивание принтера",
+        .PrinterCaption = u"Принтер",
+        .OffsetXCaption = u"Сдвиг вправо, мм",
+        .OffsetYCaption = u"Сдвиг вниз, мм",
+        .ScaleXCaption = u"Масштаб по ширине, %",
+        .ScaleYCaption = u"Масштаб по высоте, %",
+        .SaveButton = u"Сохранить",
+        .CancelButton = u"Отмена",
+        .PreviewPageOneTitle = u"Полис, 1-я страница: просмотр",
+        .PreviewPageTwoTitle = u"Полис, 2-я страница: просмотр",
+        .PrintButton = u"Печать",
+        .CloseButton = u"Закрыть",
+        .PageOneFields = {u"название страховщика", u"адрес страховщика", u"имя нотариуса",
+                          u"реквизиты нотариуса", u"страховая сумма", u"сумма прописью",
+                          u"премия прописью", u"страховая премия", u"год выдачи", u"день выдачи",
+                          u"месяц выдачи", u"год начала", u"день начала", u"месяц начала",
+                          u"год окончания", u"день окончания", u"месяц окончания"},
+        .RunsPastEdgeMessage = u"Выходит за край листа: %1.",
+    },
+}};
+
+} // namespace
+
+const TPrinterTexts& PrinterTexts(TLanguage language) {
+    return kPrinterTexts.at(static_cast<std::size_t>(language));
+}

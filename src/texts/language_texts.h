@@ -41,3 +41,19 @@ inline constexpr TFixedTexts kFixedTexts{
     .TariffCaption = u"Тариф (%)",
     .ExitMenuItem = u"Выход",
 };
+
+// The printer menu beside the exit item, and the alignment and preview dialogs.
+struct TPrinterTexts {
+    std::u16string_view Menu;
+    std::u16string_view AlignmentItem, CalibrationItem, PreviewPageOneItem, PreviewPageTwoItem;
+    std::u16string_view AlignmentTitle, PrinterCaption;
+    std::u16string_view OffsetXCaption, OffsetYCaption, ScaleXCaption, ScaleYCaption;
+    std::u16string_view SaveButton, CancelButton;
+    std::u16string_view PreviewPageOneTitle, PreviewPageTwoTitle, PrintButton, CloseButton;
+    // Page one's seventeen fields in drawing order, as the past-the-edge message names them.
+    std::array<std::u16string_view, 17> PageOneFields;
+    // "%1" is the list of fields that run past the printable edge of the sheet.
+    std::u16string_view RunsPastEdgeMessage;
+};
+
+const TPrinterTexts& PrinterTexts(TLanguage language);

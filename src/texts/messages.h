@@ -35,6 +35,19 @@ inline constexpr std::u16string_view NotThePageImage =
 inline constexpr std::u16string_view PictureUndecodable = u"The page picture cannot be decoded: %1";
 inline constexpr std::u16string_view StoredPictureMissing = u"The stored picture %1 is missing";
 inline constexpr std::u16string_view PrinterFailed = u"The printer \"%1\" could not print the page";
+inline constexpr std::u16string_view PrinterRefused =
+    u"The printer \"%1\" did not take the page: %2";
+inline constexpr std::u16string_view NoSuchQueue = u"there is no such print queue";
+inline constexpr std::u16string_view QueueNotAccepting = u"the queue does not accept jobs";
+inline constexpr std::u16string_view QueueStopped = u"the queue is stopped";
+inline constexpr std::u16string_view BadAlignment =
+    u"The alignment saved for the printer \"%1\" is not used: %2 is \"%3\", not a number within "
+    u"its range. The page prints without correction until the alignment is saved again";
+inline constexpr std::u16string_view UnreadableAlignment =
+    u"The printer alignments cannot be read from \"%1\". Pages print without correction until "
+    u"an alignment is saved again";
+inline constexpr std::u16string_view CannotSaveAlignment =
+    u"The printer alignment cannot be saved in \"%1\"";
 
 } // namespace messages
 

@@ -1,8 +1,11 @@
 #include "form1.h"
 
+#include "alignment/calibration_sheet.h"
+#include "alignment_dialog.h"
 #include "installation.h"
 #include "layout/page_one.h"
 #include "layout/page_two.h"
+#include "page_preview.h"
 #include "platform/auto_label.h"
 #include "platform/date_picker.h"
 #include "platform/desktop.h"
@@ -13,14 +16,17 @@
 #include "platform/qt_conversions.h"
 #include "policy/figures.h"
 #include "policy/policy_period.h"
+#include "printing/page_painter.h"
 #include "printing/print_job.h"
 #include "texts/language_texts.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 TForm1* Form1 = nullptr;
@@ -58,6 +64,10 @@ void TForm1::ConnectHandlers() {
     on(Label10, &TLinkLabel::clicked, &TForm1::Label10Click);
     on(Label11, &TLinkLabel::clicked, &TForm1::Label11Click);
     on(N1, &QAction::triggered, &TForm1::N1Click);
+    on(N3, &QAction::triggered, &TForm1::N3Click);
+    on(N4, &QAction::triggered, &TForm1::N4Click);
+    on(N5, &QAction::triggered, &TForm1::N5Click);
+    on(N6, &QAction::triggered, &TForm1::N6Click);
 }
 
 // No handler is connected yet, so the order of the writes shows nowhere but in the result.
@@ -108,6 +118,12 @@ void TForm1::ApplyLanguage(TLanguage language) {
     Button1->setText(ToQString(texts.PrintPageOneCaption));
     Button2->setText(ToQString(texts.PrintPageTwoCaption));
     Button3->setText(ToQString(texts.CalculateCaption));
+    const TPrinterTexts& printerTexts = PrinterTexts(language);
+    N2->setTitle(ToQString(printerTexts.Menu));
+    N3->setText(ToQString(printerTexts.AlignmentItem));
+    N4->setText(ToQString(printerTexts.CalibrationItem));
+    N5->setText(ToQString(printerTexts.PreviewPageOneItem));
+    N6->setText(ToQString(printerTexts.PreviewPageTwoItem));
 }
 
 void TForm1::ComboBox2Change() {
@@ -169,7 +185,13 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button1Click() {
-    const TPageOneInput page{
+    const TPageLayout layout = BuildPageOne(ReadPageOne());
+    TellTextsPastTheEdge(layout);
+    PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"));
+}
+
+TPageOneInput TForm1::ReadPageOne() const {
+    return {
         .NotaryName = ToU16(LabeledEdit4->text()),
         .NotaryRequisites = ToU16(LabeledEdit5->text()),
         .SumDisplay = ToU16(Label13->text()),
@@ -181,16 +203,76 @@ void TForm1::Button1Click() {
         .InsurerNameLine = InsurerNameLine,
         .InsurerAddressLine = InsurerAddressLine,
     };
-    PrintPageImage(BuildPageOne(page), QStringLiteral("vedovezi1.bmp"));
 }
 
 void TForm1::Button2Click() {
-    PrintPageImage(BuildPageTwo(ToYearMonthDay(DateTimePicker3->date()), {Image2->Bytes()}),
-                   QStringLiteral("vedovezi2.bmp"));
+    PrintPageImage(PageTwoLayout(), QStringLiteral("vedovezi2.bmp"));
+}
+
+TPageLayout TForm1::PageTwoLayout() const {
+    return BuildPageTwo(ToYearMonthDay(DateTimePicker3->date()), {Image2->Bytes()});
 }
 
 void TForm1::PrintPageImage(const TPageLayout& layout, const QString& fileName) {
-    ::PrintPageImage(layout, fileName, desktop_, this, *PrintDialog1);
+    ::PrintPageImage(layout, fileName, desktop_, this, *PrintDialog1, alignments_);
+}
+
+// Named before the print dialog, on the printer it offers first; the operator may still print.
+void TForm1::TellTextsPastTheEdge(const TPageLayout& pageOne) {
+    const QPrinter& printer = *PrintDialog1->printer();
+    const std::vector<std::size_t> past = TextsPastPrintableArea(
+        pageOne,
+        PrinterPageTransform(printer, CurrentAlignment(printer, alignments_, desktop_, this)),
+        PrintableArea(printer));
+    if (past.empty()) {
+        return;
+    }
+    const TPrinterTexts& texts = PrinterTexts(SelectedLanguage());
+    QStringList fields;
+    for (const std::size_t i : past) {
+        fields << ToQString(texts.PageOneFields.at(i));
+    }
+    desktop_.ShowMessage(this, ToQString(texts.RunsPastEdgeMessage).arg(fields.join(u", ")));
+}
+
+void TForm1::N3Click() {
+    QStringList printers = QPrinterInfo::availablePrinterNames();
+    const QString current = AlignmentKey(*PrintDialog1->printer());
+    if (!current.isEmpty()) {
+        printers.removeAll(current);
+        printers.prepend(current);
+    }
+    TAlignmentDialog dialog(this, PrinterTexts(SelectedLanguage()), printers, alignments_);
+    if (desktop_.ExecDialog(dialog)) {
+        alignments_.Save(dialog.Printer->currentText(), dialog.Alignment());
+    }
+}
+
+void TForm1::N4Click() {
+    PrintPageImage(BuildCalibrationSheet(), QStringLiteral("vedovezi1.bmp"));
+}
+
+void TForm1::N5Click() {
+    const TPageLayout layout = BuildPageOne(ReadPageOne());
+    if (Preview(true, layout)) {
+        Button1Click();
+    }
+}
+
+void TForm1::N6Click() {
+    if (Preview(false, PageTwoLayout())) {
+        Button2Click();
+    }
+}
+
+bool TForm1::Preview(bool pageOne, const TPageLayout& layout) {
+    const TPrinterTexts& texts = PrinterTexts(SelectedLanguage());
+    const QPrinter& printer = *PrintDialog1->printer();
+    TPagePreview preview(this,
+                         ToQString(pageOne ? texts.PreviewPageOneTitle : texts.PreviewPageTwoTitle),
+                         ToQString(texts.PrintButton), ToQString(texts.CloseButton), printer,
+                         layout, CurrentAlignment(printer, alignments_, desktop_, this));
+    return desktop_.ExecDialog(preview);
 }
 
 void TForm1::Label1Click() {

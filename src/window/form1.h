@@ -1,6 +1,8 @@
 #pragma once
 
+#include "layout/page_one.h"
 #include "policy/policy_input.h"
+#include "printing/alignment_settings.h"
 
 #include <QMainWindow>
 
@@ -11,6 +13,7 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QPrintDialog;
 class QPrinter;
@@ -72,6 +75,12 @@ class TForm1 : public QMainWindow {
     QPushButton* Button2;
     QMenuBar* MainMenu1;
     QAction* N1;
+    // The printer menu beside the exit item: alignment, calibration sheet, the two previews.
+    QMenu* N2;
+    QAction* N3;
+    QAction* N4;
+    QAction* N5;
+    QAction* N6;
     QPrintDialog* PrintDialog1;
 
     // Printed on page one; set by FormCreate.
@@ -101,6 +110,10 @@ class TForm1 : public QMainWindow {
     void Label10Click();
     void Label11Click();
     void N1Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
 
     TPolicyInput ReadPolicyInput() const;
     void NormalizeNumberField(TLabeledEdit& field);
@@ -111,12 +124,18 @@ class TForm1 : public QMainWindow {
     TPolicyTerm SelectedTerm() const;
     void SetEndDate(int months);
     void PrintPageImage(const TPageLayout& layout, const QString& fileName);
+    TPageOneInput ReadPageOne() const;
+    TPageLayout PageTwoLayout() const;
+    // True when the operator chose to print from the preview.
+    bool Preview(bool pageOne, const TPageLayout& layout);
+    void TellTextsPastTheEdge(const TPageLayout& pageOne);
 
     TDesktop& desktop_;
     // The thousands separator the shown figures were written with.
     char16_t figuresThousandSeparator_ = u' ';
     // The print dialog's printer, kept with its settings for the whole run.
     std::unique_ptr<QPrinter> printer_;
+    TAlignmentSettings alignments_;
 };
 
 extern TForm1* Form1;

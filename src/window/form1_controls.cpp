@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPrintDialog>
@@ -101,6 +102,11 @@ void TForm1::CreateControls() {
 
     MainMenu1 = Named(menuBar(), "MainMenu1");
     N1 = Named(MainMenu1->addAction(ToQString(kFixedTexts.ExitMenuItem)), "N1");
+    N2 = Named(MainMenu1->addMenu(QString()), "N2");
+    N3 = Named(N2->addAction(QString()), "N3");
+    N4 = Named(N2->addAction(QString()), "N4");
+    N5 = Named(N2->addAction(QString()), "N5");
+    N6 = Named(N2->addAction(QString()), "N6");
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);

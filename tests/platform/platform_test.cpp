@@ -18,10 +18,11 @@
 
 namespace {
 
-TEST(ApplicationTitle, FileNameUpToFirstFullStopCapitalised) {
-    EXPECT_EQ(ApplicationTitleFor(QStringLiteral("/opt/app/notary-polis")), u"Notary-polis");
+TEST(ApplicationTitle, FileNameUpToFirstFullStopTheRestInLowerCase) {
+    EXPECT_EQ(ApplicationTitleFor(QStringLiteral("/opt/app/notary-polis")), u"notary-polis");
     EXPECT_EQ(ApplicationTitleFor(QStringLiteral("C:/Apps/NOTARY.Polis.exe")), u"Notary");
-    EXPECT_EQ(ApplicationTitleFor(QStringLiteral("build/x")), u"X");
+    EXPECT_EQ(ApplicationTitleFor(QStringLiteral("build/x")), u"x");
+    EXPECT_EQ(ApplicationTitleFor(QStringLiteral("build/Polis.bin")), u"Polis");
 }
 
 TEST(ErrorBoxText, FullStopAddedAfterCharactersAboveIt) {

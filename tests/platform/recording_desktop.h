@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 // Stands in for the desktop: a fixed today, chosen separators, and every box and link recorded
 // instead of shown.
@@ -34,6 +35,14 @@ class TRecordingDesktop : public TDesktop {
     int CopiesChosen = 3;
     QString PdfOutput;   // print to this PDF file when set
     QString PrinterName; // or to this queue
+
+    // The stand-in user's work in one of the program's own dialogs, and whether they accept it.
+    std::function<bool(QDialog&)> OnDialog = [](QDialog&) { return false; };
+    int DialogsShown = 0;
+    bool ExecDialog(QDialog& dialog) override {
+        ++DialogsShown;
+        return OnDialog(dialog);
+    }
 
     bool ExecPrintDialog(QPrintDialog& dialog) override {
         Dialogs.append({dialog.options(), dialog.minPage(), dialog.maxPage(), dialog.fromPage(),

@@ -1,0 +1,77 @@
+#include "printer_alignment.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+double ParseSetting(std::string_view name, const std::string& text, double limit) {
+    if (text.empty()) {
+        return 0;
+    }
+    double value = 0;
+    const char* const end = text.data() + text.size();
+    const char* begin = text.data();
+    if (*begin == '+') {
+        ++begin;
+    }
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        throw TAlignmentError(std::string(name), text);
+    }
+    if (std::fabs(value) > limit) {
+        throw TAlignmentError(std::string(name), text);
+    }
+    return value;
+}
+
+std::string SettingText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    std::string text(buffer);
+    // "2.50" reads "2.5"; "2.00" reads "2.0".
+    while (text.size() > 1 && text.back() == '0' && text[text.size() - 2] != '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace
+
+TPrinterAlignment ParseAlignment(const TAlignmentTexts& texts) {
+    return {
+        .OffsetXMm = ParseSetting(kOffsetXKey, texts.OffsetXMm, kMaxOffsetMm),
+        .OffsetYMm = ParseSetting(kOffsetYKey, texts.OffsetYMm, kMaxOffsetMm),
+        .ScaleXPercent = ParseSetting(kScaleXKey, texts.ScaleXPercent, kMaxScalePercent),
+        .ScaleYPercent = ParseSetting(kScaleYKey, texts.ScaleYPercent, kMaxScalePercent),
+    };
+}
+
+TAlignmentTexts AlignmentTexts(const TPrinterAlignment& alignment) {
+    return {
+        .OffsetXMm = SettingText(alignment.OffsetXMm),
+        .OffsetYMm = SettingText(alignment.OffsetYMm),
+        .ScaleXPercent = SettingText(alignment.ScaleXPercent),
+        .ScaleYPercent = SettingText(alignment.ScaleYPercent),
+    };
+}
+
+TPageTransform PageTransform(const TPrinterAlignment& alignment, double deviceDpiX,
+                             double deviceDpiY) {
+    constexpr double kMmPerInch = 25.4;
+    return {
+        .ScaleX = deviceDpiX / kPageImageDpi * (1 + alignment.ScaleXPercent / 100),
+        .ScaleY = deviceDpiY / kPageImageDpi * (1 + alignment.ScaleYPercent / 100),
+        .OffsetX = alignment.OffsetXMm / kMmPerInch * deviceDpiX,
+        .OffsetY = alignment.OffsetYMm / kMmPerInch * deviceDpiY,
+    };
+}
+
+bool RunsPastPrintableArea(const TTextExtent& text, const TPageTransform& transform,
+                           double printableWidth, double printableHeight) {
+    return transform.X(text.X) < 0 || transform.Y(text.Y) < 0 ||
+           transform.X(text.X + text.Width) > printableWidth ||
+           transform.Y(text.Y + text.Height) > printableHeight;
+}
