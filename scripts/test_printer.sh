@@ -1,6 +1,7 @@
-# Sourced by scripts/test.sh when run as root: a CUPS queue that prints into PDF files in a
-# folder of the tests' own, for the print-spooler test. Exports NOTARY_TEST_PRINTER and
-# NOTARY_TEST_PRINTER_OUTPUT.
+# Sourced by scripts/test.sh when run as root: CUPS queues that print into PDF files in folders of
+# the tests' own, one for each resolution the print-spooler tests print at. Exports
+# NOTARY_TEST_PRINTER (the queues' name without the resolution) and NOTARY_TEST_PRINTER_OUTPUT
+# (the folder holding one folder for each resolution).
 
 source scripts/packages.sh
 mapfile -t missing < <(missing_packages cups printer-driver-cups-pdf)
@@ -22,11 +23,17 @@ fi
 
 queue=NotaryPolisTest
 output="$PWD/build/test-printer"
-mkdir -p "$output"
-# cups-pdf reads cups-pdf-<name>.conf for a device cups-pdf:/<name>, leaving its own queues be.
-printf 'Out %s\n' "$output" >/etc/cups/cups-pdf-notary-polis-test.conf
-lpadmin -p "$queue" -E -v cups-pdf:/notary-polis-test \
-    -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o PageSize=A4 -o Resolution=600dpi 2>&1 | grep -v 'drivers are deprecated' || true
+for dpi in 300 600 1200; do
+    mkdir -p "$output/$dpi"
+    # cups-pdf reads cups-pdf-<name>.conf for a device cups-pdf:/<name>, leaving its own queues be.
+    printf 'Out %s\n' "$output/$dpi" >"/etc/cups/cups-pdf-notary-polis-test-$dpi.conf"
+    lpadmin -p "$queue$dpi" -E -v "cups-pdf:/notary-polis-test-$dpi" \
+        -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o PageSize=A4 -o "Resolution=${dpi}dpi" 2>&1 |
+        grep -v 'drivers are deprecated' || true
+done
+# A queue for the tests of refused jobs to reject, stop and remove.
+mkdir -p "$output/refused"
+printf 'Out %s\n' "$output/refused" >/etc/cups/cups-pdf-notary-polis-test-refused.conf
 export NOTARY_TEST_PRINTER="$queue"
 export NOTARY_TEST_PRINTER_OUTPUT="$output"
-echo "Print-spooler test: queue $queue writes into $output"
+echo "Print-spooler tests: queues ${queue}300, ${queue}600 and ${queue}1200 write into $output"

@@ -35,6 +35,8 @@ class TRecordingDesktop : public TDesktop {
     int CopiesChosen = 3;
     QString PdfOutput;   // print to this PDF file when set
     QString PrinterName; // or to this queue
+    // What happens elsewhere while the dialog is open.
+    std::function<void()> AfterPrintDialog;
 
     // The stand-in user's work in one of the program's own dialogs, and whether they accept it.
     std::function<bool(QDialog&)> OnDialog = [](QDialog&) { return false; };
@@ -56,6 +58,9 @@ class TRecordingDesktop : public TDesktop {
             printer.setPrinterName(PrinterName);
         }
         printer.setCopyCount(CopiesChosen);
+        if (AfterPrintDialog) {
+            AfterPrintDialog();
+        }
         return ConfirmPrint;
     }
 };

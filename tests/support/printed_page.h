@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alignment/printer_alignment.h"
 #include "layout/page_layout.h"
 #include "printing/page_font.h"
 
@@ -54,26 +55,31 @@ class TPrintedPage {
     }
 
     // Every text of the layout has its ink where the page font puts it, `origin` being where the
-    // page image's corner lands on the paper: its ink starts where the text's first glyph starts
-    // and ends where its last glyph ends, so the whole text is there.
-    void ExpectTextsAt(const TPageLayout& layout, QPoint origin, int tolerance) const {
+    // page image's corner lands on the paper and `transform` taking page image pixels to paper
+    // pixels from there: its ink starts where the text's first glyph starts and ends where its
+    // last glyph ends, so the whole text is there.
+    void ExpectTextsAt(const TPageLayout& layout, QPoint origin, int tolerance,
+                       const TPageTransform& transform = {1, 1, 0, 0}) const {
         for (const TPageItem& item : layout.Items) {
             const auto* text = std::get_if<std::u16string>(&item.Content);
             if (text == nullptr) {
                 continue;
             }
             const QString qtext = QString::fromStdU16String(*text);
+            const QRect drawn = DrawnInk(qtext, kPageWidth - item.X).translated(item.X, item.Y);
             const QRect glyphs =
-                DrawnInk(qtext, kPageWidth - item.X).translated(origin + QPoint(item.X, item.Y));
+                QRectF(QPointF(transform.X(drawn.left()), transform.Y(drawn.top())),
+                       QPointF(transform.X(drawn.right() + 1), transform.Y(drawn.bottom() + 1)))
+                    .toRect()
+                    .adjusted(0, 0, -1, -1)
+                    .translated(origin);
             const QRect ink = InkIn(glyphs.adjusted(-12, -12, 12, 12));
-            EXPECT_LE(std::abs(ink.left() - glyphs.left()), tolerance)
-                << qtext.toStdString() << " at " << item.X << "," << item.Y;
-            EXPECT_LE(std::abs(ink.top() - glyphs.top()), tolerance)
-                << qtext.toStdString() << " at " << item.X << "," << item.Y;
-            EXPECT_LE(std::abs(ink.right() - glyphs.right()), tolerance)
-                << qtext.toStdString() << " at " << item.X << "," << item.Y;
-            EXPECT_LE(std::abs(ink.bottom() - glyphs.bottom()), tolerance)
-                << qtext.toStdString() << " at " << item.X << "," << item.Y;
+            const std::string where = qtext.toStdString() + " at " + std::to_string(item.X) + "," +
+                                      std::to_string(item.Y);
+            EXPECT_LE(std::abs(ink.left() - glyphs.left()), tolerance) << where;
+            EXPECT_LE(std::abs(ink.top() - glyphs.top()), tolerance) << where;
+            EXPECT_LE(std::abs(ink.right() - glyphs.right()), tolerance) << where;
+            EXPECT_LE(std::abs(ink.bottom() - glyphs.bottom()), tolerance) << where;
         }
     }
 

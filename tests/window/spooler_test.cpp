@@ -1,44 +1,31 @@
-// Prints through a real CUPS queue (set up by make test when run as root) and reads the paper
-// back: the PDF the queue wrote, rasterised at the printer's resolution.
+// Prints through real CUPS queues (set up by make test when it runs as root) and reads the paper
+// back: the PDF each queue wrote, rasterised at 600 dpi, so that a text's place on the sheet
+// reads the same whatever the queue's resolution.
 #include "window/form_driver.h"
 
 #include "layout/page_one.h"
+#include "layout/page_two.h"
+#include "platform/print_spooler.h"
 #include "printing/jpeg_picture.h"
 #include "printing/page_image.h"
-#include "support/printed_page.h"
+#include "printing/print_job.h"
 #include "support/scratch_directory.h"
+#include "support/test_queues.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QThread>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
-// The next PDF the queue finishes in `folder`, one not among `seen`.
-QString WaitForPdf(const QString& folder, const QStringList& seen) {
-    const QDeadlineTimer deadline(std::chrono::seconds(180));
-    qint64 lastSize = -1;
-    while (!deadline.hasExpired()) {
-        for (const QFileInfo& file :
-             QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
-            if (seen.contains(file.absoluteFilePath())) {
-                continue;
-            }
-            if (file.size() > 0 && file.size() == lastSize &&
-                PdfPageCount(file.absoluteFilePath()) > 0) {
-                return file.absoluteFilePath();
-            }
-            lastSize = file.size();
-        }
-        QThread::msleep(500);
-    }
-    return {};
-}
+constexpr int kPaperDpi = 600;
+// An A4 sheet at 600 dpi.
+const QSize kSheet(4961, 7016);
 
 // The smallest rectangle of dark pixels on the page image.
 QRect InkOf(const TPageImage& page) {
@@ -54,56 +41,208 @@ QRect InkOf(const TPageImage& page) {
     return ink;
 }
 
-TEST(Spooler, BothPagesComeOutOfARealQueueWhereTheFormWantsThem) {
-    const QString queue = qEnvironmentVariable("NOTARY_TEST_PRINTER");
-    const QString output = qEnvironmentVariable("NOTARY_TEST_PRINTER_OUTPUT");
-    if (queue.isEmpty() || output.isEmpty()) {
-        GTEST_SKIP() << "No test print queue: make test sets one up when it runs as root.";
+// Where the printable area's corner is on the sheet, in 600 dpi pixels.
+QPoint PrintableCorner(const QPrinter& printer) {
+    const QRectF inches = printer.pageLayout().paintRect(QPageLayout::Inch);
+    return (inches.topLeft() * kPaperDpi).toPoint();
+}
+
+// A worked example calculated in a window that prints to the queue.
+struct TQueueFixture : TFormDriver {
+    TScratchDirectory Current;
+    TTestQueue Queue;
+    QStringList Seen;
+
+    explicit TQueueFixture(const TTestQueue& queue) : Queue(queue), Seen(PdfsIn(queue.Output)) {
+        Desktop.PrinterName = queue.Name;
+        FillNotary();
+        Choose(Form->ComboBox1, 0);
+        Calculate();
     }
-    QStringList seen;
-    for (const QFileInfo& old :
-         QDir(output).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
-        seen << old.absoluteFilePath();
+
+    // Prints with the button and returns the queue's PDF, read at 600 dpi.
+    std::unique_ptr<TPrintedPage> Print(QPushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join(' ').toStdString();
+        const QString pdf = WaitForPdf(Queue.Output, Seen);
+        EXPECT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
+        if (pdf.isEmpty()) {
+            return nullptr;
+        }
+        Seen << pdf;
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+        return std::make_unique<TPrintedPage>(pdf, kPaperDpi, kSheet);
     }
 
-    TScratchDirectory current;
-    TFormDriver d;
-    d.Desktop.PrinterName = queue;
-    d.FillNotary();
-    TFormDriver::Choose(d.Form->ComboBox1, 0);
-    d.Calculate();
-    ASSERT_EQ(d.Figures(), (QStringList{"223 000 000", "2 230 000", "223000000", "2230000"}));
+    QPrinter& Printer() const { return *Form->PrintDialog1->printer(); }
+};
 
-    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
-    ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
-    const QString pageOne = WaitForPdf(output, seen);
-    ASSERT_FALSE(pageOne.isEmpty()) << "the queue wrote no PDF for page one";
-    seen << pageOne;
-    EXPECT_EQ(PdfPageCount(pageOne), 1);
-
-    QPrinter& printer = *d.Form->PrintDialog1->printer();
-    EXPECT_EQ(printer.printerName(), queue);
-    const int dpi = printer.resolution();
-    EXPECT_EQ(dpi, 600); // the queue's own default, not Qt's fixed 1200
-    const QPoint origin = printer.pageLayout().paintRectPixels(dpi).topLeft();
-    const QSize area(origin.x() + kPageWidth, origin.y() + kPageHeight);
-    TPrintedPage(pageOne, dpi, area).ExpectTextsAt(BuildPageOne(d.PageOneShown()), origin, 6);
-
-    QTest::mouseClick(d.Form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
-    const QString pageTwo = WaitForPdf(output, seen);
-    ASSERT_FALSE(pageTwo.isEmpty()) << "the queue wrote no PDF for page two";
-    EXPECT_EQ(PdfPageCount(pageTwo), 1);
-
-    // The picture's own ink, drawn at its corner, tells where it must show 15 pixels in.
+// The picture's own ink, drawn at its corner, tells where it must show 15 pixels in.
+void ExpectPictureAt(const TPrintedPage& printed, const TStoredPicture& picture, QPoint origin,
+                     const TPageTransform& transform) {
     TPageImage alone;
     alone.FillWhite();
-    DrawJpegPicture(alone, 0, 0, d.Form->Image2->Bytes());
+    DrawJpegPicture(alone, 0, 0, picture.Jpeg);
     const QRect pictureInk = InkOf(alone);
-    const QRect printedInk = TPrintedPage(pageTwo, dpi, area).InkIn(QRect(QPoint(0, 0), area));
-    EXPECT_LE(std::abs(printedInk.left() - (origin.x() + 15 + pictureInk.left())), 6);
-    EXPECT_LE(std::abs(printedInk.top() - (origin.y() + 15 + pictureInk.top())), 6);
-    EXPECT_TRUE(current.Files().isEmpty());
+    const QRect printedInk = printed.InkIn(QRect(QPoint(0, 0), kSheet));
+    EXPECT_LE(
+        std::abs(printedInk.left() - (origin.x() + qRound(transform.X(15 + pictureInk.left())))),
+        6);
+    EXPECT_LE(
+        std::abs(printedInk.top() - (origin.y() + qRound(transform.Y(15 + pictureInk.top())))), 6);
+}
+
+// At 300, 600 and 1200 dpi both pages land on the same places of the sheet: one page image
+// pixel is 1/600 inch, and CUPS keeps the page at its size.
+TEST(Spooler, BothPagesLandOnTheSamePlacesOnEveryQueue) {
+    for (const int dpi : {300, 600, 1200}) {
+        const TTestQueue queue = TestQueue(dpi);
+        if (queue.Name.isEmpty()) {
+            GTEST_SKIP() << "No test print queues: make test sets them up when it runs as root.";
+        }
+        TQueueFixture f(queue);
+        const auto pageOne = f.Print(f.Form->Button1);
+        ASSERT_NE(pageOne, nullptr) << dpi;
+        EXPECT_EQ(f.Printer().printerName(), queue.Name);
+        EXPECT_EQ(f.Printer().resolution(), dpi); // the queue's own, not Qt's fixed 1200
+        EXPECT_EQ(NewestJobAttribute(queue.Name, "print-scaling"), u"none") << dpi;
+        const QPoint origin = PrintableCorner(f.Printer());
+        SCOPED_TRACE(dpi);
+        pageOne->ExpectTextsAt(BuildPageOne(f.PageOneShown()), origin, 4);
+
+        const auto pageTwo = f.Print(f.Form->Button2);
+        ASSERT_NE(pageTwo, nullptr) << dpi;
+        const TPageLayout layout = BuildPageTwo(ToYearMonthDay(f.Form->DateTimePicker3->date()),
+                                                {f.Form->Image2->Bytes()});
+        pageTwo->ExpectTextsAt(layout, origin, 4);
+        ExpectPictureAt(*pageTwo, {f.Form->Image2->Bytes()}, origin, {1, 1, 0, 0});
+        EXPECT_TRUE(f.Current.Files().isEmpty());
+    }
+}
+
+// A saved alignment moves and stretches both pages as one: +2.0 mm is 47 pixels at 600 dpi.
+TEST(Spooler, SavedAlignmentMovesEveryTextOnBothPages) {
+    const TTestQueue queue = TestQueue(300);
+    if (queue.Name.isEmpty()) {
+        GTEST_SKIP() << "No test print queues: make test sets them up when it runs as root.";
+    }
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("notary-polis"), QStringLiteral("printer-alignment"));
+        settings.setValue(QStringLiteral("printers/%1/OffsetX").arg(queue.Name), "2.0");
+        settings.setValue(QStringLiteral("printers/%1/OffsetY").arg(queue.Name), "-1.5");
+        settings.setValue(QStringLiteral("printers/%1/ScaleX").arg(queue.Name), "1");
+        settings.setValue(QStringLiteral("printers/%1/ScaleY").arg(queue.Name), "-0.5");
+    }
+    const TPageTransform moved = PageTransform(
+        {.OffsetXMm = 2.0, .OffsetYMm = -1.5, .ScaleXPercent = 1, .ScaleYPercent = -0.5}, kPaperDpi,
+        kPaperDpi);
+    EXPECT_EQ(qRound(moved.X(0)), 47);
+    EXPECT_EQ(qRound(moved.Y(0)), -35);
+
+    TQueueFixture f(queue);
+    const auto pageOne = f.Print(f.Form->Button1);
+    ASSERT_NE(pageOne, nullptr);
+    const QPoint origin = PrintableCorner(f.Printer());
+    pageOne->ExpectTextsAt(BuildPageOne(f.PageOneShown()), origin, 4, moved);
+    const auto pageTwo = f.Print(f.Form->Button2);
+    ASSERT_NE(pageTwo, nullptr);
+    pageTwo->ExpectTextsAt(
+        BuildPageTwo(ToYearMonthDay(f.Form->DateTimePicker3->date()), {f.Form->Image2->Bytes()}),
+        origin, 4, moved);
+    ExpectPictureAt(*pageTwo, {f.Form->Image2->Bytes()}, origin, moved);
+    EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();
+}
+
+// A queue of the test's own, removed again at the end.
+class TRefusingQueue {
+  public:
+    TRefusingQueue() {
+        const QString output = qEnvironmentVariable("NOTARY_TEST_PRINTER_OUTPUT");
+        if (output.isEmpty()) {
+            return;
+        }
+        Output = output + QStringLiteral("/refused");
+        if (CupsCommand(QStringLiteral("lpadmin"),
+                        {QStringLiteral("-p"), kName, QStringLiteral("-E"), QStringLiteral("-v"),
+                         QStringLiteral("cups-pdf:/notary-polis-test-refused"),
+                         QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"),
+                         QStringLiteral("-o"), QStringLiteral("Resolution=600dpi")})) {
+            Name = kName;
+        }
+    }
+    ~TRefusingQueue() { CupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kName}); }
+    TRefusingQueue(const TRefusingQueue&) = delete;
+    TRefusingQueue& operator=(const TRefusingQueue&) = delete;
+
+    inline static const QString kName = QStringLiteral("NotaryPolisRefused");
+    QString Name, Output;
+};
+
+// A queue that rejects jobs, one that is stopped, and one removed while the dialog was open: the
+// error box names the printer and why, and no page file is left.
+TEST(Spooler, RefusedJobIsAnErrorAndLeavesNoFile) {
+    const struct {
+        const char* Fault;
+        const char* Before; // a CUPS command run on the queue before printing
+        bool RemoveWhileDialogOpen;
+        QString Reason;
+    } cases[] = {
+        {"rejecting", "cupsreject", false, "the queue does not accept jobs"},
+        {"stopped", "cupsdisable", false, "the queue is stopped"},
+        {"removed", nullptr, true, ""},
+    };
+    for (const auto& c : cases) {
+        const TRefusingQueue queue;
+        if (queue.Output.isEmpty()) {
+            GTEST_SKIP() << "No test print queues: make test sets them up when it runs as root.";
+        }
+        ASSERT_FALSE(queue.Name.isEmpty()) << "lpadmin could not add the test's queue";
+        if (c.Before != nullptr) {
+            ASSERT_TRUE(CupsCommand(QString::fromLatin1(c.Before), {queue.Name})) << c.Fault;
+        }
+        const QStringList before = PdfsIn(queue.Output);
+        TQueueFixture f({queue.Name, queue.Output});
+        if (c.RemoveWhileDialogOpen) {
+            f.Desktop.AfterPrintDialog = [&queue] {
+                CupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue.Name});
+            };
+        }
+        QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
+        ASSERT_EQ(f.Desktop.Errors.size(), 1) << c.Fault;
+        const QString prefix =
+            QStringLiteral("The printer \"%1\" did not take the page: ").arg(queue.Name);
+        EXPECT_TRUE(f.Desktop.Errors[0].startsWith(prefix + c.Reason))
+            << c.Fault << ": " << f.Desktop.Errors[0].toStdString();
+        EXPECT_GT(f.Desktop.Errors[0].size(), prefix.size() + 1) << c.Fault;
+        EXPECT_TRUE(f.Current.Files().isEmpty()) << c.Fault;
+        QThread::msleep(1000);
+        EXPECT_EQ(PdfsIn(queue.Output), before) << c.Fault;
+    }
+}
+
+// Qt's engine hands the document to CUPS when it ends; the spooler's no is caught there too.
+TEST(Spooler, RefusalWhenTheDocumentEndsIsAnError) {
+    const TRefusingQueue queue;
+    if (queue.Output.isEmpty()) {
+        GTEST_SKIP() << "No test print queues: make test sets them up when it runs as root.";
+    }
+    ASSERT_FALSE(queue.Name.isEmpty());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue.Name);
+    CheckQueueTakesJobs(printer);
+    ASSERT_TRUE(CupsCommand(QStringLiteral("cupsreject"), {queue.Name}));
+    QPainter painter(&printer);
+    painter.drawText(100, 100, QStringLiteral("x"));
+    painter.end();
+    try {
+        CheckJobAccepted(printer);
+        ADD_FAILURE() << "a rejected job passed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("The printer \"%1\" did not take the page: ").arg(queue.Name)))
+            << e.what();
+    }
 }
 
 } // namespace
