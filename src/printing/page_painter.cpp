@@ -10,9 +10,18 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 TPageTransform PrinterPageTransform(const QPrinter& printer, const TPrinterAlignment& alignment) {
-    return PageTransform(alignment, printer.resolution(), printer.resolution());
+    const int dpi = printer.resolution();
+    TPageTransform transform = PageTransform(alignment, dpi, dpi);
+    // The printable area may start part-way into a device pixel (a PDF's margins are in points);
+    // the page starts on the whole pixel nearest to it, so that at 600 dpi each image pixel is
+    // one device pixel and is not resampled.
+    const QPointF corner = printer.pageLayout().paintRect(QPageLayout::Inch).topLeft() * dpi;
+    transform.OffsetX += std::round(corner.x()) - corner.x();
+    transform.OffsetY += std::round(corner.y()) - corner.y();
+    return transform;
 }
 
 QSizeF PrintableArea(const QPrinter& printer) {

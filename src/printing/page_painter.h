@@ -14,7 +14,7 @@ class TPageImage;
 
 // Where the page goes on the printer as it is set up now: one page image pixel is 1/600 inch on
 // the paper, moved and stretched by the alignment; device pixels from the printable area's
-// corner.
+// corner, with the page's corner on a whole device pixel of the sheet.
 TPageTransform PrinterPageTransform(const QPrinter& printer, const TPrinterAlignment& alignment);
 
 // The printable area's size in device pixels.

@@ -2,12 +2,15 @@
 
 #include "layout/page_one.h"
 #include "layout/page_two.h"
+#include "printing/ink_regions.h"
+#include "printing/page_image.h"
 #include "printing/print_job.h"
 #include "support/printed_page.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
 #include "support/small_disk.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -79,6 +82,69 @@ TEST(PrintPage, TextsLandOnTheirCoordinatesAtThePrintersResolution) {
     const TPrintedPage printed(p.Desktop.PdfOutput, dpi,
                                QSize(origin.x() + kPageWidth, origin.y() + kPageHeight));
     printed.ExpectTextsAt(BuildPageOne(p.PageOneShown()), origin, 3);
+}
+
+// Under a dark theme, printed at 600 dpi, page one on paper is the drawn page image pixel for
+// pixel: black text, one device pixel per image pixel, no JPEG ringing round the glyphs. Where
+// the drawn page changes within two pixels the rasteriser's smoothing may differ; everywhere
+// else in the inked regions the paper must match.
+TEST(PrintPage, PageOneReachesThePaperAsDrawn) {
+    TPrintFixture p;
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    QApplication::setPalette(dark);
+    p.PrintPageOne();
+    QApplication::setPalette(light);
+    ASSERT_TRUE(p.Printed());
+    QFile pdf(p.Desktop.PdfOutput);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(pdf.readAll().contains("/DCTDecode")) << "page one went to the printer as JPEG";
+    const int dpi = p.Printer().resolution();
+    ASSERT_EQ(dpi, 600);
+    const QPoint origin = p.Printer().pageLayout().paintRectPixels(dpi).topLeft();
+    const TPrintedPage printed(p.Desktop.PdfOutput, dpi,
+                               QSize(origin.x() + kPageWidth, origin.y() + kPageHeight));
+    const QImage& paper = printed.Image();
+    TPageImage drawn;
+    drawn.FillWhite();
+    DrawLayout(drawn, BuildPageOne(p.PageOneShown()), Qt::black);
+    const auto grey = [&drawn](int x, int y) {
+        const unsigned char* pixel = drawn.Row(y) + 3 * x;
+        return qGray(pixel[2], pixel[1], pixel[0]);
+    };
+    const auto steady = [&grey](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (grey(x + dx, y + dy) != grey(x, y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    long compared = 0, black = 0, different = 0;
+    for (const QRect& region : InkRegions(drawn)) {
+        const QRect inner =
+            region.adjusted(2, 2, -2, -2) & QRect(2, 2, kPageWidth - 4, kPageHeight - 4);
+        for (int y = inner.top(); y <= inner.bottom(); ++y) {
+            if (origin.y() + y >= paper.height()) {
+                break;
+            }
+            const uchar* line = paper.constScanLine(origin.y() + y);
+            for (int x = inner.left(); x <= inner.right() && origin.x() + x < paper.width(); ++x) {
+                if (!steady(x, y)) {
+                    continue;
+                }
+                ++compared;
+                black += grey(x, y) == 0;
+                different += std::abs(grey(x, y) - line[origin.x() + x]) > 8;
+            }
+        }
+    }
+    ASSERT_GT(black, 50000); // the glyphs' cores
+    EXPECT_EQ(different, 0) << "of " << compared << " pixels compared";
 }
 
 TEST(PrintPage, DialogOffersPageOneOfOneFromTheSecondUseOn) {

@@ -1,0 +1,192 @@
+// The printer menu: the alignment dialog, the calibration sheet and the two previews.
+#include "window/form_driver.h"
+
+#include "layout/page_one.h"
+#include "printing/print_job.h"
+#include "support/printed_page.h"
+#include "support/scratch_directory.h"
+#include "window/alignment_dialog.h"
+#include "window/page_preview.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLongRequisites =
+    QStringLiteral("МФО 00123, \"Намуна банк\" АТБ Чилонзор филиали, Тошкент ш., Чилонзор т., "
+                   "Бунёдкор шоҳ кўчаси, 45-уй, 12-хонадон, тел. 71 000-00-00");
+
+// A calculated worked example whose prints go into a PDF file of their own.
+struct TMenuFixture : TFormDriver {
+    TScratchDirectory Current;
+    QTemporaryDir Output;
+
+    TMenuFixture() {
+        Desktop.PdfOutput = Output.filePath(QStringLiteral("printed.pdf"));
+        FillNotary();
+        Choose(Form->ComboBox1, 0);
+        Calculate();
+    }
+    bool Printed() const { return QFileInfo::exists(Desktop.PdfOutput); }
+};
+
+TEST(PrinterMenu, SitsBesideExitInTheWindowsLanguage) {
+    TFormDriver d;
+    const auto items = [&d] {
+        return QStringList{d.Form->N2->title(), d.Form->N3->text(), d.Form->N4->text(),
+                           d.Form->N5->text(), d.Form->N6->text()};
+    };
+    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N1), 0);
+    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N2->menuAction()), 1);
+    EXPECT_EQ(items(), (QStringList{"Принтер", "Принтерни тўғрилаш", "Калибровка варағи",
+                                    "1-бетни олдиндан кўриш", "2-бетни олдиндан кўриш"}));
+    TFormDriver::Choose(d.Form->ComboBox2, 1);
+    EXPECT_EQ(items(), (QStringList{"Принтер", "Выравнивание принтера", "Калибровочный лист",
+                                    "Просмотр 1-й страницы", "Просмотр 2-й страницы"}));
+}
+
+// What the operator saves for a printer is there after the program is started again.
+TEST(PrinterMenu, AlignmentSavedInTheDialogOutlivesTheWindow) {
+    QString printer;
+    {
+        TFormDriver d;
+        d.Desktop.OnDialog = [&printer](QDialog& shown) {
+            auto& dialog = dynamic_cast<TAlignmentDialog&>(shown);
+            // Where no print queue is installed, one is offered for the test's sake.
+            if (dialog.Printer->count() == 0) {
+                dialog.Printer->addItem(QStringLiteral("Office laser"));
+            }
+            printer = dialog.Printer->currentText();
+            EXPECT_DOUBLE_EQ(dialog.OffsetX->value(), 0);
+            dialog.OffsetX->setValue(2.0);
+            dialog.OffsetY->setValue(-1.5);
+            dialog.ScaleX->setValue(0.5);
+            dialog.ScaleY->setValue(-3.5); // beyond the range: held at its end
+            return true;
+        };
+        d.Form->N3->trigger();
+        EXPECT_EQ(d.Desktop.DialogsShown, 1);
+        const QString current = AlignmentKey(*d.Form->PrintDialog1->printer());
+        if (!current.isEmpty()) {
+            EXPECT_EQ(printer, current); // the print dialog's printer comes first
+        }
+    }
+    TFormDriver restarted;
+    restarted.Desktop.OnDialog = [&printer](QDialog& shown) {
+        auto& dialog = dynamic_cast<TAlignmentDialog&>(shown);
+        if (dialog.Printer->findText(printer) < 0) {
+            dialog.Printer->addItem(printer);
+        }
+        dialog.Printer->setCurrentText(printer);
+        EXPECT_DOUBLE_EQ(dialog.OffsetX->value(), 2.0);
+        EXPECT_DOUBLE_EQ(dialog.OffsetY->value(), -1.5);
+        EXPECT_DOUBLE_EQ(dialog.ScaleX->value(), 0.5);
+        EXPECT_DOUBLE_EQ(dialog.ScaleY->value(), -3);
+        dialog.OffsetX->setValue(5); // cancelled: not saved
+        return false;
+    };
+    restarted.Form->N3->trigger();
+    const auto saved = TAlignmentSettings().Read(printer);
+    EXPECT_DOUBLE_EQ(saved.Alignment.OffsetXMm, 2.0);
+    EXPECT_TRUE(restarted.Desktop.Errors.isEmpty());
+}
+
+// A requisites line too long for the sheet is named before the print dialog; printing goes on.
+TEST(PrinterMenu, TextsPastTheEdgeAreNamedBeforePrintingPageOne) {
+    TMenuFixture f;
+    TFormDriver::Retype(f.Form->LabeledEdit5, kLongRequisites);
+    QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
+    EXPECT_EQ(f.Desktop.Messages,
+              QStringList{"Варақ четидан чиқиб кетади: нотариус реквизитлари."});
+    EXPECT_EQ(f.Desktop.Dialogs.size(), 1);
+    EXPECT_TRUE(f.Printed());
+
+    TMenuFixture russian;
+    TFormDriver::Choose(russian.Form->ComboBox2, 1);
+    TFormDriver::Choose(russian.Form->ComboBox1, 0);
+    russian.Calculate();
+    TFormDriver::Retype(russian.Form->LabeledEdit5, kLongRequisites);
+    TFormDriver::Retype(russian.Form->LabeledEdit4, kLongRequisites);
+    QTest::mouseClick(russian.Form->Button1, Qt::LeftButton);
+    EXPECT_EQ(russian.Desktop.Messages,
+              QStringList{"Выходит за край листа: имя нотариуса, реквизиты нотариуса."});
+
+    TMenuFixture fits;
+    QTest::mouseClick(fits.Form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(fits.Desktop.Messages.isEmpty());
+}
+
+// The preview shows the page the print would make and writes nothing; printing from it is the
+// usual request.
+TEST(PrinterMenu, PreviewMarksWhatRunsPastTheEdgeAndPrintsTheUsualWay) {
+    const struct {
+        bool PageOne;
+        bool Print;
+        std::vector<std::size_t> PastEdge;
+    } cases[] = {
+        {true, false, {3}},
+        {true, true, {3}},
+        {false, false, {}},
+        {false, true, {}},
+    };
+    for (const auto& c : cases) {
+        TMenuFixture f;
+        TFormDriver::Retype(f.Form->LabeledEdit5, kLongRequisites);
+        bool previewed = false;
+        f.Desktop.OnDialog = [&](QDialog& shown) {
+            auto& preview = dynamic_cast<TPagePreview&>(shown);
+            previewed = true;
+            EXPECT_EQ(preview.PastEdge(), c.PastEdge);
+            EXPECT_EQ(preview.windowTitle(),
+                      c.PageOne ? u"Полис 1-бет: олдиндан кўриш" : u"Полис 2-бет: олдиндан кўриш");
+            preview.show();
+            preview.View->updatePreview();
+            EXPECT_EQ(preview.View->pageCount(), 1);
+            EXPECT_TRUE(f.Current.Files().isEmpty());
+            return c.Print;
+        };
+        (c.PageOne ? f.Form->N5 : f.Form->N6)->trigger();
+        const std::string name =
+            std::string(c.PageOne ? "page one" : "page two") + (c.Print ? ", printed" : "");
+        EXPECT_TRUE(previewed) << name;
+        EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << name << f.Desktop.Errors.join(' ').toStdString();
+        EXPECT_EQ(f.Desktop.Dialogs.size(), c.Print ? 1 : 0) << name;
+        EXPECT_EQ(f.Printed(), c.Print) << name;
+        EXPECT_TRUE(f.Current.Files().isEmpty()) << name;
+    }
+}
+
+// Printed through the same path as page one: a box's ink where each field's text would start.
+TEST(PrinterMenu, CalibrationSheetHasABoxAtEveryField) {
+    TMenuFixture f;
+    f.Form->N4->trigger();
+    ASSERT_TRUE(f.Printed());
+    EXPECT_EQ(PdfPageCount(f.Desktop.PdfOutput), 1);
+    EXPECT_TRUE(f.Current.Files().isEmpty());
+    QPrinter& printer = *f.Form->PrintDialog1->printer();
+    const int dpi = printer.resolution();
+    const QPoint origin = printer.pageLayout().paintRectPixels(dpi).topLeft();
+    const TPrintedPage printed(f.Desktop.PdfOutput, dpi,
+                               QSize(origin.x() + kPageWidth, origin.y() + kPageHeight));
+    for (const TPageItem& field : BuildPageOne(f.PageOneShown()).Items) {
+        const QPoint corner = origin + QPoint(field.X, field.Y);
+        // The box's top-left corner (the rasteriser may smooth its first row or column away),
+        // and its top line a box's width on.
+        const QRect ink = printed.InkIn(QRect(corner - QPoint(2, 2), QSize(8, 8)));
+        EXPECT_LE((ink.topLeft() - corner).manhattanLength(), 2) << field.X << "," << field.Y;
+        EXPECT_FALSE(printed.InkIn(QRect(corner + QPoint(200, 0), QSize(4, 4))).isEmpty())
+            << field.X << "," << field.Y;
+    }
+}
+
+} // namespace
