@@ -15,3 +15,7 @@ inline constexpr int kInkBlockColumns = 32;
 inline constexpr int kInkGapBlocks = 1;
 
 std::vector<QRect> InkRegions(const TPageImage& page);
+
+// The same, looking only within `drawn`: the rest of a page filled white and drawn on only there
+// is known to be white, and need not be read through.
+std::vector<QRect> InkRegions(const TPageImage& page, const std::vector<QRect>& drawn);

@@ -94,3 +94,23 @@ void DrawLayout(TPageImage& page, const TPageLayout& layout, const QColor& textC
         }
     }
 }
+
+std::vector<QRect> DrawnAreas(const TPageLayout& layout) {
+    const QRect page(0, 0, kPageWidth, kPageHeight);
+    std::vector<QRect> areas;
+    for (const TPageItem& item : layout.Items) {
+        QRect area;
+        if (const auto* text = std::get_if<std::u16string>(&item.Content)) {
+            area =
+                QRect(item.X, item.Y, PageFont().Advance(ToQString(*text)), TPageFont::kCellHeight);
+        } else if (const auto* bar = std::get_if<TPageBar>(&item.Content)) {
+            area = QRect(item.X, item.Y, bar->Width, bar->Height);
+        } else {
+            area = QRect(QPoint(item.X, item.Y), page.bottomRight());
+        }
+        if (const QRect onPage = area & page; !onPage.isEmpty()) {
+            areas.push_back(onPage);
+        }
+    }
+    return areas;
+}

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 // The 6500 x 7000 page, 24 bits per pixel, in one buffer laid out as a 24-bit BMP file's pixel
 // data: rows bottom-up, each kRowBytes long, bytes in blue, green, red order. The file is then
@@ -46,3 +47,7 @@ class TPageImage {
 
 // Texts in the page font on their white cells, pictures at their own size, clipped.
 void DrawLayout(TPageImage& page, const TPageLayout& layout, const QColor& textColour);
+
+// Where DrawLayout draws on the page: each text's cell, each bar, and from each picture's corner
+// to the page's edges.
+std::vector<QRect> DrawnAreas(const TPageLayout& layout);

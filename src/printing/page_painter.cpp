@@ -10,18 +10,9 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <cmath>
 
 TPageTransform PrinterPageTransform(const QPrinter& printer, const TPrinterAlignment& alignment) {
-    const int dpi = printer.resolution();
-    TPageTransform transform = PageTransform(alignment, dpi, dpi);
-    // The printable area may start part-way into a device pixel (a PDF's margins are in points);
-    // the page starts on the whole pixel nearest to it, so that at 600 dpi each image pixel is
-    // one device pixel and is not resampled.
-    const QPointF corner = printer.pageLayout().paintRect(QPageLayout::Inch).topLeft() * dpi;
-    transform.OffsetX += std::round(corner.x()) - corner.x();
-    transform.OffsetY += std::round(corner.y()) - corner.y();
-    return transform;
+    return PageTransform(alignment, printer.resolution(), printer.resolution());
 }
 
 QSizeF PrintableArea(const QPrinter& printer) {
@@ -34,13 +25,13 @@ bool PrintsLossless(const TPageLayout& layout) {
     });
 }
 
-void PaintPageImage(QPainter& painter, const TPageImage& image, const TPageTransform& transform,
-                    bool lossless) {
+void PaintPageImage(QPainter& painter, const TPageImage& image, const TPageLayout& layout,
+                    const TPageTransform& transform) {
     painter.save();
     painter.setTransform(
         QTransform(transform.ScaleX, 0, 0, transform.ScaleY, transform.OffsetX, transform.OffsetY));
-    painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
-    for (const QRect& region : InkRegions(image)) {
+    painter.setRenderHint(QPainter::LosslessImageRendering, PrintsLossless(layout));
+    for (const QRect& region : InkRegions(image, DrawnAreas(layout))) {
         painter.drawImage(region.topLeft(), image.Region(region));
     }
     painter.restore();

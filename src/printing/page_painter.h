@@ -14,7 +14,7 @@ class TPageImage;
 
 // Where the page goes on the printer as it is set up now: one page image pixel is 1/600 inch on
 // the paper, moved and stretched by the alignment; device pixels from the printable area's
-// corner, with the page's corner on a whole device pixel of the sheet.
+// corner.
 TPageTransform PrinterPageTransform(const QPrinter& printer, const TPrinterAlignment& alignment);
 
 // The printable area's size in device pixels.
@@ -24,9 +24,10 @@ QSizeF PrintableArea(const QPrinter& printer);
 // may go as JPEG, which is what that picture is already.
 bool PrintsLossless(const TPageLayout& layout);
 
-// The page image's inked regions through the transform; white prints as nothing.
-void PaintPageImage(QPainter& painter, const TPageImage& image, const TPageTransform& transform,
-                    bool lossless);
+// The page image, with `layout` drawn on it, through the transform: only its inked regions, as
+// white prints as nothing, and losslessly where PrintsLossless says so.
+void PaintPageImage(QPainter& painter, const TPageImage& image, const TPageLayout& layout,
+                    const TPageTransform& transform);
 
 // The indexes of the layout's texts that leave the printable area.
 std::vector<std::size_t> TextsPastPrintableArea(const TPageLayout& layout,

@@ -40,13 +40,32 @@ class TTemporaryPageFile {
                                  .toStdString());
 }
 
-void PrintOnePage(QPrinter& printer, const TPageImage& image, const TPageTransform& transform,
-                  bool lossless) {
+// A page of texts is black on white, nothing but greys: sent in grey it is the same page in a
+// third of the data. The printer's own colour mode is back for the next page.
+class TGreyPage {
+  public:
+    TGreyPage(QPrinter& printer, bool grey) : printer_(printer), mode_(printer.colorMode()) {
+        if (grey) {
+            printer_.setColorMode(QPrinter::GrayScale);
+        }
+    }
+    ~TGreyPage() { printer_.setColorMode(mode_); }
+    TGreyPage(const TGreyPage&) = delete;
+    TGreyPage& operator=(const TGreyPage&) = delete;
+
+  private:
+    QPrinter& printer_;
+    QPrinter::ColorMode mode_;
+};
+
+void PrintOnePage(QPrinter& printer, const TPageImage& image, const TPageLayout& layout,
+                  const TPageTransform& transform) {
+    const TGreyPage grey(printer, PrintsLossless(layout));
     QPainter painter;
     if (!painter.begin(&printer)) {
         PrinterFailed(printer);
     }
-    PaintPageImage(painter, image, transform, lossless);
+    PaintPageImage(painter, image, layout, transform);
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         PrinterFailed(printer);
     }
@@ -111,6 +130,6 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
         PrinterPageTransform(printer, CurrentAlignment(printer, alignments, desktop, owner));
     KeepPageSize(printer);
     CheckQueueTakesJobs(printer);
-    PrintOnePage(printer, image, transform, PrintsLossless(layout));
+    PrintOnePage(printer, image, layout, transform);
     CheckJobAccepted(printer);
 }

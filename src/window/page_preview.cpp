@@ -57,7 +57,7 @@ void TPagePreview::Paint(QPrinter* printer) {
     painter.drawRect(sheet.translated(-printable.topLeft()).adjusted(0, 0, -1, -1));
     painter.setPen(QPen(Qt::blue, 0, Qt::DotLine));
     painter.drawRect(QRect(QPoint(0, 0), printable.size()).adjusted(0, 0, -1, -1));
-    PaintPageImage(painter, *image_, transform_, PrintsLossless(layout_));
+    PaintPageImage(painter, *image_, layout_, transform_);
     painter.setPen(QPen(Qt::red, dpi / 100.0));
     for (const std::size_t i : pastEdge_) {
         const TPageItem& item = layout_.Items[i];
