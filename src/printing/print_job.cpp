@@ -34,9 +34,11 @@ class TTemporaryPageFile {
 };
 
 [[noreturn]] void PrinterFailed(const QPrinter& printer) {
-    throw std::runtime_error(ToQString(messages::PrinterFailed)
-                                 .arg(printer.outputFileName().isEmpty() ? printer.printerName()
-                                                                         : printer.outputFileName())
+    const QString name =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    // With no print system to ask, Qt knows of no printer at all.
+    throw std::runtime_error((name.isEmpty() ? ToQString(messages::NoPrinter)
+                                             : ToQString(messages::PrinterFailed).arg(name))
                                  .toStdString());
 }
 
@@ -49,7 +51,12 @@ class TGreyPage {
             printer_.setColorMode(QPrinter::GrayScale);
         }
     }
-    ~TGreyPage() { printer_.setColorMode(mode_); }
+    ~TGreyPage() {
+        // A job that failed may leave the printer active, when its mode cannot change.
+        if (printer_.colorMode() != mode_ && printer_.printerState() != QPrinter::Active) {
+            printer_.setColorMode(mode_);
+        }
+    }
     TGreyPage(const TGreyPage&) = delete;
     TGreyPage& operator=(const TGreyPage&) = delete;
 

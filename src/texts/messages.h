@@ -35,6 +35,8 @@ inline constexpr std::u16string_view NotThePageImage =
 inline constexpr std::u16string_view PictureUndecodable = u"The page picture cannot be decoded: %1";
 inline constexpr std::u16string_view StoredPictureMissing = u"The stored picture %1 is missing";
 inline constexpr std::u16string_view PrinterFailed = u"The printer \"%1\" could not print the page";
+inline constexpr std::u16string_view NoPrinter =
+    u"There is no printer to print the page on: the print system does not answer";
 inline constexpr std::u16string_view PrinterRefused =
     u"The printer \"%1\" did not take the page: %2";
 inline constexpr std::u16string_view NoSuchQueue = u"there is no such print queue";
