@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole suite. As root it also sets up the CUPS queue the
-# print-spooler test prints through; otherwise that one test is skipped, and says so.
+# Sets up, builds and runs the whole suite: the program's tests on Linux, then the core's tests
+# built for Windows and run under wine. As root it also sets up the CUPS queues the print-spooler
+# tests print through; otherwise those tests are skipped, and say so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 if [[ $(id -u) -eq 0 ]]; then
     source scripts/test_printer.sh
 else
-    echo "Not root: the print-spooler test will be skipped (adding its CUPS queue needs root)."
+    echo "Not root: the print-spooler tests and the full-disk test will be skipped (adding CUPS queues and mounting a small disk need root)."
 fi
-cd build
-ctest --output-on-failure -j2
+(cd build && ctest --output-on-failure -j2)
+scripts/test_windows.sh

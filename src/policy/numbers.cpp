@@ -3,15 +3,13 @@
 #include "text_encoding.h"
 #include "texts/messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#if defined(__GLIBC__)
-#include <locale.h>
-#endif
 
 namespace {
 
@@ -19,37 +17,29 @@ bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Reads a canonical ASCII number ("-123.45e-6") rounded to nearest. Overflow throws;
-// an underflowing value is kept as the nearest subnormal or zero.
+// Reads a canonical ASCII number, decimal digits and a power of ten ("-12345e-8"), rounded to
+// nearest. Overflow throws; an underflowing value is kept as the nearest subnormal or zero. The
+// text has no decimal point, so no locale's decimal point can change how the C library reads it;
+// glibc's and MinGW-w64's strtold both round correctly to the 64-bit significand.
 Extended ReadCanonical(const std::string& canonical, std::u16string_view original) {
-#if defined(__GLIBC__)
-    // strtold follows the process locale's decimal point; the canonical text always uses '.'.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
     errno = 0;
     char* end = nullptr;
-    const Extended value = strtold_l(canonical.c_str(), &end, cLocale);
+    const Extended value = std::strtold(canonical.c_str(), &end);
     if (end != canonical.c_str() + canonical.size() || (errno == ERANGE && std::isinf(value))) {
         throw TConversionError(original);
     }
     return value;
-#else
-    Extended value = 0;
-    const auto [ptr, ec] =
-        std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-    if (ptr != canonical.data() + canonical.size()) {
-        throw TConversionError(original);
-    }
-    if (ec == std::errc::result_out_of_range) {
-        // from_chars reports underflow the same way as overflow; only overflow is an error.
-        const auto e = canonical.find('e');
-        const bool negativeExponent = e != std::string::npos && canonical[e + 1] == '-';
-        if (!negativeExponent) {
-            throw TConversionError(original);
-        }
-        return canonical[0] == '-' ? -0.0L : 0.0L;
+}
+
+// A decimal exponent's digits as a number, held within a range where every value beyond it
+// overflows or underflows whatever the mantissa.
+long long ExponentValue(const std::string& digits) {
+    constexpr long long kLimit = 1'000'000'000;
+    long long value = 0;
+    for (const char c : digits) {
+        value = std::min(kLimit, value * 10 + (c - '0'));
     }
     return value;
-#endif
 }
 
 // |x| = 0.D × 10^Exponent with D the 18 significant digits, rounded to nearest, ties to even.
@@ -110,28 +100,30 @@ Extended ParseNumber(std::u16string_view text, const TFormatSettings& fs) {
         }
         ++i;
     }
-    std::string mantissa;
+    std::string digits;
+    long long fractionDigits = 0;
     bool separatorSeen = false;
     for (; i < n; ++i) {
         if (IsDigit(text[i])) {
-            mantissa += static_cast<char>(text[i]);
+            digits += static_cast<char>(text[i]);
+            fractionDigits += separatorSeen ? 1 : 0;
         } else if (text[i] == fs.DecimalSeparator && !separatorSeen) {
             separatorSeen = true;
-            mantissa += '.';
         } else {
             break;
         }
     }
-    if (mantissa.empty()) {
+    if (digits.empty() && !separatorSeen) {
         throw TConversionError(text);
     }
     // A lone separator reads as zero.
-    canonical += mantissa == "." ? std::string("0") : mantissa;
+    canonical += digits.empty() ? std::string("0") : digits;
+    long long exponent = 0;
     if (i < n && (text[i] == u'E' || text[i] == u'e')) {
         ++i;
-        std::string exponent;
+        bool negative = false;
         if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-            exponent += static_cast<char>(text[i]);
+            negative = text[i] == u'-';
             ++i;
         }
         std::string exponentDigits;
@@ -140,10 +132,10 @@ Extended ParseNumber(std::u16string_view text, const TFormatSettings& fs) {
             ++i;
         }
         // A bare E (digits absent) reads as if it were not there.
-        if (!exponentDigits.empty()) {
-            canonical += 'e' + exponent + exponentDigits;
-        }
+        exponent = negative ? -ExponentValue(exponentDigits) : ExponentValue(exponentDigits);
     }
+    // The decimal point goes into the exponent.
+    canonical += 'e' + std::to_string(exponent - fractionDigits);
     while (i < n && text[i] == u' ') {
         ++i;
     }

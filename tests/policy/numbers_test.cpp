@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <random>
 #include <string>
@@ -71,6 +72,48 @@ TEST(ParseNumber, RoundsToNearestIncludingUnderflow) {
     EXPECT_GT(tiny, 0);
     EXPECT_LT(tiny, std::numeric_limits<Extended>::min());
     EXPECT_EQ(ParseNumber(u"1e-9999", kComma), 0);
+}
+
+// Extreme exponents and long mantissas read the same as their short forms.
+TEST(ParseNumber, FoldsThePointIntoTheExponent) {
+    const TParseCase cases[] = {
+        {u"0,000000000000000000000000000001e30", kComma, 1},
+        {u"123456789012345678901234567890e-29", kComma, 1.23456789012345678901234567890L},
+        {u"1e99999999999999999999999", kPoint, 0}, // overflow: checked below
+        {u"0e99999999999999999999999", kPoint, 0},
+        {u"1e-99999999999999999999999", kPoint, 0},
+        {u"-0", kComma, -0.0L},
+    };
+    for (const auto& c : cases) {
+        if (c.Text == u"1e99999999999999999999999") {
+            EXPECT_THROW(ParseNumber(c.Text, c.Fs), TConversionError);
+            continue;
+        }
+        const Extended value = ParseNumber(c.Text, c.Fs);
+        EXPECT_EQ(value, c.Expected) << ToUtf8(c.Text);
+        EXPECT_EQ(std::signbit(value), std::signbit(c.Expected)) << ToUtf8(c.Text);
+    }
+}
+
+// The C library's locale (a German, Russian or Uzbek regional setting) changes nothing.
+TEST(ParseNumber, TheCLibrarysLocaleChangesNothing) {
+    const char* const commaLocales[] = {"de_DE.UTF-8", "ru_RU.UTF-8", "uz_UZ.UTF-8",
+                                        "German_Germany.1252", "Russian_Russia.1251"};
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* set = nullptr;
+    for (const char* name : commaLocales) {
+        set = set != nullptr ? set : std::setlocale(LC_ALL, name);
+    }
+    if (set == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    const Extended comma = ParseNumber(u"8,6", kComma);
+    const Extended point = ParseNumber(u"8.6", kPoint);
+    const Extended big = ParseNumber(u"1,25e3", kComma);
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(comma, 8.6L) << set;
+    EXPECT_EQ(point, 8.6L) << set;
+    EXPECT_EQ(big, 1250) << set;
 }
 
 struct TRenderCase {
