@@ -1,5 +1,5 @@
 # Both targets set up the machine and build first; see scripts/setup.sh.
-.PHONY: build test run bench clean
+.PHONY: build test run bench package clean
 
 build:
 	@scripts/setup.sh
@@ -14,5 +14,9 @@ run: build
 bench: build
 	mkdir -p build/bench-run && cd build/bench-run && QT_QPA_PLATFORM=offscreen ../print_bench
 
+# The Debian package, build/notary-polis_<version>_amd64.deb.
+package: build
+	@cd build && cpack -G DEB
+
 clean:
-	rm -rf build
+	rm -rf build build-windows

@@ -9,6 +9,7 @@ packages=(
     cmake g++ make pkg-config
     libgtest-dev
     qt6-base-dev libjpeg-dev libcups2-dev fonts-liberation2 poppler-utils
+    dpkg-dev file
 )
 
 source scripts/packages.sh

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree given, installs it with apt-get, checks that the
+# installed program answers --version and starts on the offscreen platform, that its desktop entry
+# and AppStream data validate, then removes it and whatever it brought in, and checks that nothing
+# of it is left. Needs root; otherwise it exits 77, which the test suite reports as skipped.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+cd "$(dirname "$0")/.."
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "Not root: installing the package needs root."
+    exit 77
+fi
+
+source scripts/packages.sh
+mapfile -t missing < <(missing_packages desktop-file-utils appstream dpkg-dev file)
+if ((${#missing[@]})); then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if dpkg-query -W -f='${Status}' notary-polis 2>/dev/null | grep -q 'install ok installed'; then
+    echo "notary-polis is installed already; this test installs and removes it itself." >&2
+    exit 1
+fi
+
+(cd "$build" && cpack -G DEB >/dev/null)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb="$build/notary-polis_${version}_amd64.deb"
+[[ -f "$deb" ]] || { echo "no package at $deb" >&2; exit 1; }
+echo "Built $(basename "$deb"):"
+dpkg-deb --field "$deb" Package Version Architecture Section Maintainer Homepage Depends
+
+installed() { dpkg-query -W -f='${Package}\n' | sort; }
+before=$(mktemp)
+after=$(mktemp)
+trap 'rm -f "$before" "$after"' EXIT
+installed >"$before"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+installed >"$after"
+brought=$(comm -13 "$before" "$after")
+files=$(dpkg -L notary-polis)
+failed=0
+# check WHAT COMMAND...: runs the command and reports WHAT.
+check() {
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failed=1; fi
+}
+
+check "installed as /usr/bin/notary-polis" test "$(command -v notary-polis)" = /usr/bin/notary-polis
+check "--version answers ${version}" test "$(notary-polis --version)" = "notary-polis ${version}"
+# Started on the offscreen platform, it runs until it is stopped.
+started() {
+    local status=0
+    QT_QPA_PLATFORM=offscreen timeout 5 notary-polis --home >/dev/null 2>&1 || status=$?
+    [[ $status -eq 124 ]]
+}
+check "starts on the offscreen platform" started
+check "the desktop entry validates" desktop-file-validate /usr/share/applications/com.example.NotaryPolis.desktop
+check "the AppStream data validates" appstreamcli validate --no-net /usr/share/metainfo/com.example.NotaryPolis.metainfo.xml
+for size in 16 48 256; do
+    check "icon at ${size} pixels" test -f "/usr/share/icons/hicolor/${size}x${size}/apps/com.example.NotaryPolis.png"
+done
+
+# shellcheck disable=SC2086 # one package a word
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $brought >/dev/null
+left=0
+while IFS= read -r file; do
+    if [[ -f "$file" ]]; then
+        echo "left behind: $file" >&2
+        left=1
+    fi
+done <<<"$files"
+check "no file of it left" test "$left" -eq 0
+check "the packages as they were" test "$(installed)" = "$(cat "$before")"
+if ((failed)); then
+    exit 1
+fi
+echo "Installed, started and removed cleanly: $(echo $brought)"
