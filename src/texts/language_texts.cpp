@@ -108,3 +108,94 @@ constexpr std::array<TPrinterTexts, 2> kPrinterTexts{{
 const TPrinterTexts& PrinterTexts(TLanguage language) {
     return kPrinterTexts.at(static_cast<std::size_t>(language));
 }
+
+namespace {
+
+constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
+    {
+        .MenuItem = u"Реестр",
+        .Title = u"Берилган полислар реестри",
+        .FilterCaption = u"Нотариус (номи ёки реквизитлари)",
+        .FromCaption = u"Чоп этилган: дан",
+        .ToCaption = u"гача",
+        .StatusCaption = u"Ҳолати",
+        .AnyStatus = u"Ҳаммаси",
+        .Statuses = {u"берилган", u"бузилган"},
+        .Columns = {u"№",
+                    u"Чоп этилган (UTC)",
+                    u"Ходим",
+                    u"Компьютер",
+                    u"Принтер",
+                    u"Тил",
+                    u"БХМ миқдори",
+                    u"Тариф (%)",
+                    u"Худуд",
+                    u"Муддат",
+                    u"Бошланиш санаси",
+                    u"Тугаш санаси",
+                    u"Берилган сана",
+                    u"Нотариус",
+                    u"Реквизитлар",
+                    u"Суғурта суммаси",
+                    u"Суғурта мукофоти",
+                    u"Суғуртачи",
+                    u"Суғуртачи манзили",
+                    u"Бланка серияси",
+                    u"Бланка рақами",
+                    u"Ҳолати",
+                    u"Бузилиш сабаби",
+                    u"Изоҳ"},
+        .OpenButton = u"Ойнада очиш",
+        .ExportButton = u"CSV га чиқариш",
+        .CloseButton = u"Ёпиш",
+        .TotalsLine = u"Полислар: %1, мукофотлар жами: %2",
+        .FiguresDifferMessage = u"Ҳисоб-китоб реестрдагидан фарқ қилади: реестрда %1 ва %2, "
+                                u"ҳозир %3 ва %4.",
+    },
+    {
+        .MenuItem = u"Реестр",
+        .Title = u"Реестр выданных полисов",
+        .FilterCaption = u"Нотариус (имя или реквизиты)",
+        .FromCaption = u"Напечатан: с",
+        .ToCaption = u"по",
+        .StatusCaption = u"Состояние",
+        .AnyStatus = u"Все",
+        .Statuses = {u"выдан", u"испорчен"},
+        .Columns = {u"№",
+                    u"Напечатан (UTC)",
+                    u"Сотрудник",
+                    u"Компьютер",
+                    u"Принтер",
+                    u"Язык",
+                    u"Размер БРВ",
+                    u"Тариф (%)",
+                    u"Территория",
+                    u"Срок",
+                    u"Начало",
+                    u"Конец",
+                    u"Дата выдачи",
+                    u"Нотариус",
+                    u"Реквизиты",
+                    u"Страховая сумма",
+                    u"Страховая премия",
+                    u"Страховщик",
+                    u"Адрес страховщика",
+                    u"Серия бланка",
+                    u"Номер бланка",
+                    u"Состояние",
+                    u"Причина порчи",
+                    u"Примечание"},
+        .OpenButton = u"Открыть в окне",
+        .ExportButton = u"Экспорт в CSV",
+        .CloseButton = u"Закрыть",
+        .TotalsLine = u"Полисов: %1, сумма премий: %2",
+        .FiguresDifferMessage = u"Расчёт отличается от реестра: в реестре %1 и %2, сейчас %3 "
+                                u"и %4.",
+    },
+}};
+
+} // namespace
+
+const TRegisterTexts& RegisterTexts(TLanguage language) {
+    return kRegisterTexts.at(static_cast<std::size_t>(language));
+}

@@ -57,3 +57,19 @@ struct TPrinterTexts {
 };
 
 const TPrinterTexts& PrinterTexts(TLanguage language);
+
+// The register: its menu item, window, table and messages.
+struct TRegisterTexts {
+    std::u16string_view MenuItem, Title;
+    std::u16string_view FilterCaption, FromCaption, ToCaption, StatusCaption, AnyStatus;
+    std::array<std::u16string_view, 2> Statuses; // in TRecordStatus order
+    std::array<std::u16string_view, 24> Columns;
+    std::u16string_view OpenButton, ExportButton, CloseButton;
+    // "%1" the count of records shown, "%2" the sum of their premiums.
+    std::u16string_view TotalsLine;
+    // Shown when a record opened in the window calculates to other figures; "%1" and "%2" the
+    // recorded sum and premium, "%3" and "%4" today's.
+    std::u16string_view FiguresDifferMessage;
+};
+
+const TRegisterTexts& RegisterTexts(TLanguage language);

@@ -48,6 +48,14 @@ inline constexpr std::u16string_view BadAlignment =
 inline constexpr std::u16string_view UnreadableAlignment =
     u"The printer alignments cannot be read from \"%1\". Pages print without correction until "
     u"an alignment is saved again";
+inline constexpr std::u16string_view NotInRegister =
+    u"The policy was printed but is not in the register: %1";
+inline constexpr std::u16string_view RegisterUnavailable =
+    u"The register \"%1\" cannot be opened: %2. Policies print without being recorded until "
+    u"the program is started again";
+inline constexpr std::u16string_view FormNumberTaken =
+    u"The form %1 %2 is in the register already: a form number is used once in its series";
+inline constexpr std::u16string_view NoRegister = u"there is no register open";
 inline constexpr std::u16string_view CannotSaveAlignment =
     u"The printer alignment cannot be saved in \"%1\"";
 

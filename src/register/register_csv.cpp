@@ -1,0 +1,117 @@
+#include "register_csv.h"
+
+#include "policy/text_encoding.h"
+#include "texts/language_texts.h"
+
+namespace {
+
+std::u16string Ascii(const std::string& text) {
+    return FromAscii(text);
+}
+
+std::u16string Quoted(const std::u16string& field) {
+    if (field.find_first_of(u";\"\r\n") == std::u16string::npos) {
+        return field;
+    }
+    std::u16string quoted = u"\"";
+    for (const char16_t c : field) {
+        quoted += c;
+        if (c == u'"') {
+            quoted += u'"';
+        }
+    }
+    return quoted + u"\"";
+}
+
+} // namespace
+
+std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguage language) {
+    const TLanguageTexts& captions = LanguageTexts(language);
+    switch (column) {
+    case 0:
+        return Ascii(std::to_string(r.Id));
+    case 1:
+        return Ascii(r.PrintedAtUtc);
+    case 2:
+        return r.Operator;
+    case 3:
+        return r.Workstation;
+    case 4:
+        return r.Printer;
+    case 5:
+        return std::u16string(kFixedTexts.LanguageItems.at(static_cast<std::size_t>(r.Language)));
+    case 6:
+        return r.BaseAmountText;
+    case 7:
+        return r.TariffText;
+    case 8: {
+        const auto territory = static_cast<std::size_t>(r.Territory);
+        return territory < captions.TerritoryItems.size()
+                   ? std::u16string(captions.TerritoryItems[territory])
+                   : std::u16string();
+    }
+    case 9:
+        return std::u16string(captions.TermItems.at(static_cast<std::size_t>(r.Term)));
+    case 10:
+        return Ascii(IsoDate(r.StartDate));
+    case 11:
+        return Ascii(IsoDate(r.EndDate));
+    case 12:
+        return Ascii(IsoDate(r.IssueDate));
+    case 13:
+        return r.NotaryName;
+    case 14:
+        return r.NotaryRequisites;
+    case 15:
+        return Ascii(FigureDigits(r.SumDisplay));
+    case 16:
+        return Ascii(FigureDigits(r.PremiumDisplay));
+    case 17:
+        return r.InsurerNameLine;
+    case 18:
+        return r.InsurerAddressLine;
+    case kSeriesColumn:
+        return r.FormSeries;
+    case kNumberColumn:
+        return r.FormNumber;
+    case kStatusColumn:
+        return std::u16string(
+            RegisterTexts(language).Statuses.at(static_cast<std::size_t>(r.Status)));
+    case kReasonColumn:
+        return r.SpoiledReason;
+    case kNoteColumn:
+        return r.Note;
+    default:
+        return {};
+    }
+}
+
+std::vector<std::vector<std::u16string>>
+RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language) {
+    const TRegisterTexts& texts = RegisterTexts(language);
+    std::vector<std::vector<std::u16string>> rows;
+    rows.reserve(shown.size() + 1);
+    rows.emplace_back(texts.Columns.begin(), texts.Columns.end());
+    for (const TPolicyRecord* record : shown) {
+        std::vector<std::u16string>& row = rows.emplace_back();
+        row.reserve(kRegisterColumns);
+        for (std::size_t column = 0; column < kRegisterColumns; ++column) {
+            row.push_back(RegisterCell(*record, column, language));
+        }
+    }
+    return rows;
+}
+
+std::string CsvText(const std::vector<std::vector<std::u16string>>& rows) {
+    std::u16string text = u"\uFEFF";
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) {
+                text += u';';
+            }
+            text += Quoted(row[i]);
+        }
+        text += u"\r\n";
+    }
+    return ToUtf8(text);
+}

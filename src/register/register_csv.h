@@ -1,0 +1,24 @@
+#pragma once
+
+#include "policy_record.h"
+
+#include <string>
+#include <vector>
+
+// The register as the window's table shows it and the export writes it: a heading row in the
+// window's language, then a row for each record. Dates are ISO dates, the figures whole numbers
+// without grouping, the time printed ISO 8601 in UTC.
+// One cell of that table: `column` counts from 0 in the heading's order.
+std::u16string RegisterCell(const TPolicyRecord& record, std::size_t column, TLanguage language);
+inline constexpr std::size_t kRegisterColumns = 24;
+// The columns the operator fills in afterwards.
+inline constexpr std::size_t kSeriesColumn = 19, kNumberColumn = 20, kStatusColumn = 21,
+                             kReasonColumn = 22, kNoteColumn = 23;
+
+std::vector<std::vector<std::u16string>>
+RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language);
+
+// Rows as CSV for spreadsheet programs under Uzbek and Russian regional settings: UTF-8 with a
+// byte-order mark, ";" between fields, CR LF after each row, a field quoted when it holds ";",
+// a quote, CR or LF (RFC 4180), its quotes doubled.
+std::string CsvText(const std::vector<std::vector<std::u16string>>& rows);

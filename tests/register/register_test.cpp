@@ -1,0 +1,173 @@
+#include "policy/text_encoding.h"
+#include "register/register_csv.h"
+#include "register/register_view.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono;
+
+TPolicyRecord Record(std::u16string name, std::u16string requisites, std::string printed,
+                     std::u16string premium, TRecordStatus status = TRecordStatus::Issued) {
+    TPolicyRecord r;
+    r.Id = 7;
+    r.PrintedAtUtc = std::move(printed);
+    r.NotaryName = std::move(name);
+    r.NotaryRequisites = std::move(requisites);
+    r.SumDisplay = u"223 000 000";
+    r.PremiumDisplay = std::move(premium);
+    r.Territory = TTerritory::City;
+    r.StartDate = 2027y / March / 20;
+    r.EndDate = 2028y / March / 19;
+    r.IssueDate = 2027y / March / 19;
+    r.Status = status;
+    return r;
+}
+
+TEST(RegisterFilter, FindsByNameOrRequisitesInAnyCaseDateAndStatus) {
+    const TPolicyRecord karimov = Record(u"Қодиров Ўткир Ғаниевич", u"МФО 00123, Тошкент ш.",
+                                         "2027-03-19T09:30:00Z", u"2 230 000");
+    const TPolicyRecord smith = Record(u"Smith & Co", u"Bank of Tashkent", "2027-04-01T23:59:59Z",
+                                       u"557 503", TRecordStatus::Spoiled);
+    const struct {
+        TRegisterFilter Filter;
+        bool Karimov, Smith;
+    } cases[] = {
+        {{}, true, true},
+        {{.Text = u"қодиров"}, true, false},
+        {{.Text = u"ЎТКИР ҒАНИ"}, true, false},
+        {{.Text = u"тошкент"}, true, false},
+        {{.Text = u"SMITH"}, false, true},
+        {{.Text = u"tashkent"}, false, true},
+        {{.Text = u"Самарқанд"}, false, false},
+        {{.PrintedFrom = 2027y / March / 19, .PrintedTo = 2027y / March / 19}, true, false},
+        {{.PrintedFrom = 2027y / March / 20}, false, true},
+        {{.PrintedTo = 2027y / March / 31}, true, false},
+        {{.Status = TRecordStatus::Spoiled}, false, true},
+        {{.Text = u"о", .Status = TRecordStatus::Issued}, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Matches(karimov, c.Filter), c.Karimov) << ToUtf8(c.Filter.Text);
+        EXPECT_EQ(Matches(smith, c.Filter), c.Smith) << ToUtf8(c.Filter.Text);
+    }
+}
+
+TEST(RegisterTotals, CountAndExactSumOfThePremiumsShown) {
+    const TPolicyRecord a = Record(u"A", u"", "2027-03-19T09:30:00Z", u"2 230 000");
+    const TPolicyRecord b = Record(u"B", u"", "2027-03-19T09:30:00Z", u"557\u00A0503");
+    const TPolicyRecord c =
+        Record(u"C", u"", "2027-03-19T09:30:00Z", u"9 000 000 000 000 000 000 000 001");
+    const TRegisterTotals none = Totals({});
+    EXPECT_EQ(none.Count, 0u);
+    EXPECT_EQ(none.PremiumSum, "0");
+    const TRegisterTotals all = Totals({&a, &b, &c});
+    EXPECT_EQ(all.Count, 3u);
+    EXPECT_EQ(all.PremiumSum, "9000000000000000002787504");
+}
+
+TEST(AddDecimal, AddsWholeNumbersOfAnySizeAndSign) {
+    const struct {
+        const char *A, *B, *Sum;
+    } cases[] = {
+        {"0", "0", "0"},
+        {"999", "1", "1000"},
+        {"-5", "3", "-2"},
+        {"5", "-5", "0"},
+        {"-5", "-7", "-12"},
+        {"1000", "-1", "999"},
+        {"007", "3", "10"},
+        {"-1", "1000", "999"},
+        {"99999999999999999999", "1", "100000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddDecimal(c.A, c.B), c.Sum) << c.A << " + " << c.B;
+    }
+}
+
+// A reader of RFC 4180 with ";" between fields, written apart from the writer.
+std::vector<std::vector<std::u16string>> ReadCsv(const std::u16string& text) {
+    std::vector<std::vector<std::u16string>> rows(1);
+    std::u16string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u';') {
+            rows.back().push_back(field);
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            rows.back().push_back(field);
+            field.clear();
+            rows.emplace_back();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    rows.pop_back(); // after the last CR LF
+    return rows;
+}
+
+std::u16string FromUtf8(const std::string& utf8);
+
+TEST(RegisterCsv, ReadsBackAsTheRowsShownWithHostileTexts) {
+    const TPolicyRecord hostile =
+        Record(u"O'Brien; \"Каримов\"'); DROP TABLE policies;--", u"line one\r\nline two",
+               "2027-03-19T09:30:00Z", u"2 230 000");
+    const TPolicyRecord plain = Record(u"Қодиров", u"МФО 00123", "2027-03-20T10:00:00Z", u"557 503",
+                                       TRecordStatus::Spoiled);
+    const auto rows = RegisterRows({&hostile, &plain}, TLanguage::Russian);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], u"№");
+    EXPECT_EQ(rows[0][16], u"Страховая премия");
+    EXPECT_EQ(rows[1][10], u"2027-03-20"); // dates as dates
+    EXPECT_EQ(rows[1][15], u"223000000");  // figures as numbers
+    EXPECT_EQ(rows[1][16], u"2230000");
+    EXPECT_EQ(rows[1][8], u"Город");
+    EXPECT_EQ(rows[2][21], u"испорчен");
+
+    const std::string csv = CsvText(rows);
+    ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(csv.find("\"O'Brien; \"\"Каримов\"\"'); DROP TABLE policies;--\""),
+              std::string::npos);
+    EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
+    const std::u16string text = FromUtf8(csv.substr(3));
+    EXPECT_EQ(ReadCsv(text), rows);
+}
+
+std::u16string FromUtf8(const std::string& utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        char32_t code = 0;
+        int length = 1;
+        if (c < 0x80) {
+            code = c;
+        } else if (c >> 5 == 0x6) {
+            code = c & 0x1F;
+            length = 2;
+        } else if (c >> 4 == 0xE) {
+            code = c & 0x0F;
+            length = 3;
+        }
+        for (int k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        out += static_cast<char16_t>(code);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+} // namespace
