@@ -47,6 +47,7 @@ class TBenchDesktop : public TDesktop {
     void OpenUrl(const QString&) override {}
     bool ExecPrintDialog(QPrintDialog&) override { return true; }
     bool ExecDialog(QDialog&) override { return true; }
+    QString SaveFileName(QWidget*, const QString&) override { return {}; }
 
   private:
     static void Fail(const QString& text) {

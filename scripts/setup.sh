@@ -9,7 +9,7 @@ packages=(
     cmake g++ make pkg-config
     libgtest-dev
     qt6-base-dev libjpeg-dev libcups2-dev fonts-liberation2 poppler-utils
-    dpkg-dev file
+    dpkg-dev file libqt6sql6-sqlite libqt6sql6-psql
 )
 
 source scripts/packages.sh

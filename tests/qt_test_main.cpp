@@ -12,8 +12,11 @@ namespace {
 TExpectedQtWarning* gExpected = nullptr;
 
 void FailOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    // The offscreen platform itself says this of every fixed-size window; a desktop does not.
-    if (message == QLatin1String("This plugin does not support propagateSizeHints()")) {
+    // The offscreen platform itself says these of every fixed-size window and of the
+    // completer's popup; a desktop does not.
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        message == QLatin1String("This plugin does not support raise()") ||
+        message == QLatin1String("This plugin does not support grabbing the keyboard")) {
         return;
     }
     if (type == QtDebugMsg || type == QtInfoMsg) {
@@ -43,9 +46,12 @@ bool TExpectedQtWarning::Matches(const QString& message) {
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings the window saves (the printers' alignments) go to a folder of this run's own.
+    // Settings the window saves (the printers' alignments) and the data it keeps (the register)
+    // go to folders of this run's own.
     const QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     qInstallMessageHandler(FailOnWarning);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -55,6 +56,11 @@ bool TQtDesktop::ExecPrintDialog(QPrintDialog& dialog) {
 
 bool TQtDesktop::ExecDialog(QDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
+}
+
+QString TQtDesktop::SaveFileName(QWidget* owner, const QString& suggested) {
+    return QFileDialog::getSaveFileName(owner, ApplicationTitle(), suggested,
+                                        QStringLiteral("CSV (*.csv)"));
 }
 
 void TQtDesktop::OpenUrl(const QString& address) {

@@ -31,6 +31,8 @@ class TDesktop {
     virtual bool ExecPrintDialog(QPrintDialog& dialog) = 0;
     // Any other modal dialog of the program's own; true when the user accepts it.
     virtual bool ExecDialog(QDialog& dialog) = 0;
+    // The file to save under, chosen in the desktop's save dialog; empty when cancelled.
+    virtual QString SaveFileName(QWidget* owner, const QString& suggested) = 0;
 };
 
 class TQtDesktop : public TDesktop {
@@ -42,6 +44,7 @@ class TQtDesktop : public TDesktop {
     void OpenUrl(const QString& address) override;
     bool ExecPrintDialog(QPrintDialog& dialog) override;
     bool ExecDialog(QDialog& dialog) override;
+    QString SaveFileName(QWidget* owner, const QString& suggested) override;
 };
 
 // The executable's file name up to its first full stop, every character after the first in

@@ -108,7 +108,8 @@ TPrinterAlignment CurrentAlignment(const QPrinter& printer, TAlignmentSettings& 
 }
 
 void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop& desktop,
-                    QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments) {
+                    QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments,
+                    const std::function<void(const QPrinter&)>& onAccepted) {
     const QString path = PageFilePath(fileName);
     const TTemporaryPageFile pageFile(path);
     // One buffer serves the drawn page and, once written, the page read back from the file.
@@ -139,4 +140,7 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
     CheckQueueTakesJobs(printer);
     PrintOnePage(printer, image, layout, transform);
     CheckJobAccepted(printer);
+    if (onAccepted) {
+        onAccepted(printer);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -16,8 +18,11 @@ struct TPrinterAlignment;
 // printed with one image pixel 1/600 inch on the paper, moved and stretched by the chosen
 // printer's saved alignment. A job the spooler does not take is an error. The file is deleted on
 // every way out.
+// `onAccepted`, when given, runs once the spooler has taken the job, before the page file is
+// deleted; what it throws ends the request like any other error.
 void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop& desktop,
-                    QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments);
+                    QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments,
+                    const std::function<void(const QPrinter&)>& onAccepted = {});
 
 // The name a printer's alignment is saved under; empty for a PDF file, which takes none.
 QString AlignmentKey(const QPrinter& printer);

@@ -12,20 +12,20 @@ enum class TRecordStatus { Issued = 0, Spoiled = 1 };
 // what the operator writes in afterwards (the form's series and number, its status, a note).
 struct TPolicyRecord {
     std::int64_t Id = 0;
-    std::string PrintedAtUtc; // ISO 8601, "2026-12-15T10:04:09Z"
-    std::u16string Operator, Workstation, Printer;
+    std::string PrintedAtUtc{}; // ISO 8601, "2026-12-15T10:04:09Z"
+    std::u16string Operator{}, Workstation{}, Printer{};
     TLanguage Language = TLanguage::Uzbek;
-    std::u16string BaseAmountText, TariffText;
+    std::u16string BaseAmountText{}, TariffText{};
     TTerritory Territory = TTerritory::None;
     TPolicyTerm Term = TPolicyTerm::OneYear;
-    std::chrono::year_month_day StartDate, EndDate, IssueDate;
-    std::u16string NotaryName, NotaryRequisites;
+    std::chrono::year_month_day StartDate{}, EndDate{}, IssueDate{};
+    std::u16string NotaryName{}, NotaryRequisites{};
     // The grouped figures as page one printed them, without the ",00" it adds.
-    std::u16string SumDisplay, PremiumDisplay;
-    std::u16string InsurerNameLine, InsurerAddressLine;
-    std::u16string FormSeries, FormNumber;
+    std::u16string SumDisplay{}, PremiumDisplay{};
+    std::u16string InsurerNameLine{}, InsurerAddressLine{};
+    std::u16string FormSeries{}, FormNumber{};
     TRecordStatus Status = TRecordStatus::Issued;
-    std::u16string SpoiledReason, Note;
+    std::u16string SpoiledReason{}, Note{};
 };
 
 // "2027-03-20", and back; an ill-formed text reads as a date that is not ok().

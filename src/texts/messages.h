@@ -55,7 +55,6 @@ inline constexpr std::u16string_view RegisterUnavailable =
     u"the program is started again";
 inline constexpr std::u16string_view FormNumberTaken =
     u"The form %1 %2 is in the register already: a form number is used once in its series";
-inline constexpr std::u16string_view NoRegister = u"there is no register open";
 inline constexpr std::u16string_view CannotSaveAlignment =
     u"The printer alignment cannot be saved in \"%1\"";
 

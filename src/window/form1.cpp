@@ -18,16 +18,26 @@
 #include "policy/policy_period.h"
 #include "printing/page_painter.h"
 #include "printing/print_job.h"
+#include "register/policy_record.h"
+#include "register_store/register_store.h"
+#include "register_window.h"
 #include "texts/language_texts.h"
+#include "texts/messages.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStringListModel>
+#include <QSysInfo>
+
+#include <stdexcept>
 
 TForm1* Form1 = nullptr;
 
@@ -36,11 +46,122 @@ TForm1::TForm1(TDesktop& desktop) : desktop_(desktop) {
     SetTabOrder();
     RunGuarded(desktop_, this, [this] { FormCreate(); });
     ConnectHandlers();
+    RunGuarded(desktop_, this, [this] { OpenRegister(); });
 }
 
 // The dialog goes before the printer it points to.
 TForm1::~TForm1() {
     delete PrintDialog1;
+}
+
+// A register that cannot be opened is said once; the window and printing go on without it.
+void TForm1::OpenRegister() {
+    try {
+        register_ = std::make_unique<TRegisterStore>(RegisterConnectionFromSettings());
+    } catch (const TRegisterError& e) {
+        registerProblem_ = QString::fromUtf8(e.what());
+        throw;
+    }
+    NotaryCompleter = new QCompleter(new QStringListModel(this), this);
+    NotaryCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    NotaryCompleter->setFilterMode(Qt::MatchContains);
+    NotaryCompleter->setModelSorting(QCompleter::UnsortedModel);
+    LabeledEdit4->setCompleter(NotaryCompleter);
+    connect(NotaryCompleter, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& name) {
+                RunGuarded(desktop_, this, [this, name] { NotaryPicked(name); });
+            });
+    RefreshNotaryNames();
+}
+
+void TForm1::RefreshNotaryNames() {
+    if (!register_) {
+        return;
+    }
+    QStringList names;
+    for (const std::u16string& name : register_->NotaryNames()) {
+        names << ToQString(name);
+    }
+    static_cast<QStringListModel*>(NotaryCompleter->model())->setStringList(names);
+}
+
+// The requisites of the notary's latest policy come with the name; like any edit of the two
+// fields, this leaves the figures as they are.
+void TForm1::NotaryPicked(const QString& name) {
+    if (const auto latest = register_->LatestOf(ToU16(name))) {
+        LabeledEdit5->SetText(ToQString(latest->NotaryRequisites));
+    }
+}
+
+void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
+    if (!register_) {
+        throw std::runtime_error(
+            ToQString(messages::NotInRegister).arg(registerProblem_).toStdString());
+    }
+    const TPolicyInput input = ReadPolicyInput();
+    TPolicyRecord record{
+        .PrintedAtUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(),
+        .Operator = ToU16(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"))),
+        .Workstation = ToU16(QSysInfo::machineHostName()),
+        .Printer = ToU16(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                            : printer.outputFileName()),
+        .Language = input.Language,
+        .BaseAmountText = input.BaseAmountText,
+        .TariffText = input.TariffText,
+        .Territory = input.Territory,
+        .Term = input.Term,
+        .StartDate = page.StartDate,
+        .EndDate = page.EndDate,
+        .IssueDate = page.IssueDate,
+        .NotaryName = page.NotaryName,
+        .NotaryRequisites = page.NotaryRequisites,
+        .SumDisplay = page.SumDisplay,
+        .PremiumDisplay = page.PremiumDisplay,
+        .InsurerNameLine = page.InsurerNameLine,
+        .InsurerAddressLine = page.InsurerAddressLine,
+    };
+    try {
+        register_->Add(record);
+    } catch (const TRegisterError& e) {
+        throw std::runtime_error(
+            ToQString(messages::NotInRegister).arg(QString::fromUtf8(e.what())).toStdString());
+    }
+    RefreshNotaryNames();
+}
+
+void TForm1::N7Click() {
+    if (!register_) {
+        throw std::runtime_error(registerProblem_.toStdString());
+    }
+    TRegisterWindow window(this, *register_, desktop_, SelectedLanguage());
+    if (desktop_.ExecDialog(window)) {
+        if (const auto record = window.Current()) {
+            OpenRecord(*record);
+        }
+    }
+}
+
+void TForm1::OpenRecord(const TPolicyRecord& record) {
+    ComboBox2->setCurrentIndex(static_cast<int>(record.Language));
+    ComboBox2Change();
+    LabeledEdit9->SetText(ToQString(record.BaseAmountText));
+    LabeledEdit2->SetText(ToQString(record.TariffText));
+    ComboBox1->setCurrentIndex(static_cast<int>(record.Territory));
+    // The start date sets the term back to one year; the recorded term follows it.
+    DateTimePicker1->setDate(ToQDate(record.StartDate));
+    ComboBox3->setCurrentIndex(static_cast<int>(record.Term));
+    SetEndDate(TermMonths(record.Term));
+    DateTimePicker3->setDate(ToQDate(record.IssueDate));
+    LabeledEdit4->SetText(ToQString(record.NotaryName));
+    LabeledEdit5->SetText(ToQString(record.NotaryRequisites));
+    Button3Click();
+    const QString sum = Label13->text();
+    const QString premium = Label15->text();
+    if (sum != ToQString(record.SumDisplay) || premium != ToQString(record.PremiumDisplay)) {
+        desktop_.ShowMessage(this, ToQString(RegisterTexts(SelectedLanguage()).FiguresDifferMessage)
+                                       .arg(ToQString(record.SumDisplay),
+                                            ToQString(record.PremiumDisplay), sum, premium));
+    }
 }
 
 void TForm1::ConnectHandlers() {
@@ -68,6 +189,7 @@ void TForm1::ConnectHandlers() {
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N6, &QAction::triggered, &TForm1::N6Click);
+    on(N7, &QAction::triggered, &TForm1::N7Click);
 }
 
 // No handler is connected yet, so the order of the writes shows nowhere but in the result.
@@ -124,6 +246,7 @@ void TForm1::ApplyLanguage(TLanguage language) {
     N4->setText(ToQString(printerTexts.CalibrationItem));
     N5->setText(ToQString(printerTexts.PreviewPageOneItem));
     N6->setText(ToQString(printerTexts.PreviewPageTwoItem));
+    N7->setText(ToQString(RegisterTexts(language).MenuItem));
 }
 
 void TForm1::ComboBox2Change() {
@@ -185,9 +308,12 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button1Click() {
-    const TPageLayout layout = BuildPageOne(ReadPageOne());
+    const TPageOneInput page = ReadPageOne();
+    const TPageLayout layout = BuildPageOne(page);
     TellTextsPastTheEdge(layout);
-    PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"));
+    ::PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1,
+                     alignments_,
+                     [this, &page](const QPrinter& printer) { RecordPolicy(page, printer); });
 }
 
 TPageOneInput TForm1::ReadPageOne() const {

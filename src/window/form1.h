@@ -10,6 +10,7 @@
 #include <string>
 
 class QAction;
+class QCompleter;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -23,6 +24,8 @@ class TDesktop;
 class TLabeledEdit;
 class TLinkLabel;
 class TPictureControl;
+class TRegisterStore;
+struct TPolicyRecord;
 struct TPageLayout;
 
 // The program's only window. Its controls are the whole state: the inputs live in the edits,
@@ -81,6 +84,10 @@ class TForm1 : public QMainWindow {
     QAction* N4;
     QAction* N5;
     QAction* N6;
+    // The register of printed policies, beside the printer menu.
+    QAction* N7;
+    // Offers the register's notaries as the name is typed, the most recent first.
+    QCompleter* NotaryCompleter = nullptr;
     QPrintDialog* PrintDialog1;
 
     // Printed on page one; set by FormCreate.
@@ -88,6 +95,9 @@ class TForm1 : public QMainWindow {
     std::u16string InsurerAddressLine;
 
     void ApplyLanguage(TLanguage language);
+    // Fills the window with a record's entries and calculates; says so when the figures come out
+    // other than recorded.
+    void OpenRecord(const TPolicyRecord& record);
 
   private:
     void CreateControls();
@@ -114,6 +124,8 @@ class TForm1 : public QMainWindow {
     void N4Click();
     void N5Click();
     void N6Click();
+    void N7Click();
+    void NotaryPicked(const QString& name);
 
     TPolicyInput ReadPolicyInput() const;
     void NormalizeNumberField(TLabeledEdit& field);
@@ -129,6 +141,10 @@ class TForm1 : public QMainWindow {
     // True when the operator chose to print from the preview.
     bool Preview(bool pageOne, const TPageLayout& layout);
     void TellTextsPastTheEdge(const TPageLayout& pageOne);
+    void OpenRegister();
+    void RefreshNotaryNames();
+    // Records page one as printed, or throws saying why it could not.
+    void RecordPolicy(const TPageOneInput& page, const QPrinter& printer);
 
     TDesktop& desktop_;
     // The thousands separator the shown figures were written with.
@@ -136,6 +152,9 @@ class TForm1 : public QMainWindow {
     // The print dialog's printer, kept with its settings for the whole run.
     std::unique_ptr<QPrinter> printer_;
     TAlignmentSettings alignments_;
+    std::unique_ptr<TRegisterStore> register_;
+    // Why there is no register, when it could not be opened.
+    QString registerProblem_;
 };
 
 extern TForm1* Form1;

@@ -46,6 +46,10 @@ class TRecordingDesktop : public TDesktop {
         return OnDialog(dialog);
     }
 
+    // Where the stand-in user saves; empty to cancel.
+    QString SaveAs;
+    QString SaveFileName(QWidget*, const QString&) override { return SaveAs; }
+
     bool ExecPrintDialog(QPrintDialog& dialog) override {
         Dialogs.append({dialog.options(), dialog.minPage(), dialog.maxPage(), dialog.fromPage(),
                         dialog.toPage()});

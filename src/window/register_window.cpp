@@ -1,0 +1,289 @@
+#include "register_window.h"
+
+#include "platform/desktop.h"
+#include "platform/qt_conversions.h"
+#include "register/register_csv.h"
+#include "register/register_view.h"
+#include "register_store/register_store.h"
+#include "texts/language_texts.h"
+#include "texts/messages.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// An unset end of the date range.
+const QDate kNoDate(2000, 1, 1);
+
+bool IsFigureColumn(int column) {
+    return column == 0 || column == 15 || column == 16;
+}
+
+} // namespace
+
+TRegisterModel::TRegisterModel(TRegisterStore& store, TDesktop& desktop, QWidget* owner,
+                               TLanguage language)
+    : store_(store), desktop_(desktop), owner_(owner), language_(language) {}
+
+void TRegisterModel::SetRecords(std::vector<TPolicyRecord> records) {
+    beginResetModel();
+    records_ = std::move(records);
+    shown_.clear();
+    for (const TPolicyRecord& record : records_) {
+        shown_.push_back(&record);
+    }
+    endResetModel();
+}
+
+void TRegisterModel::Filter(const TRegisterFilter& filter) {
+    beginResetModel();
+    shown_.clear();
+    for (const TPolicyRecord& record : records_) {
+        if (Matches(record, filter)) {
+            shown_.push_back(&record);
+        }
+    }
+    endResetModel();
+}
+
+int TRegisterModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+int TRegisterModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kRegisterColumns);
+}
+
+QVariant TRegisterModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    const TPolicyRecord& record = *shown_[static_cast<std::size_t>(index.row())];
+    const auto column = static_cast<std::size_t>(index.column());
+    if (role == Qt::UserRole && IsFigureColumn(index.column())) {
+        // Whole numbers of any length sort as numbers: by length, then by digits.
+        const QString digits = ToQString(RegisterCell(record, column, language_));
+        return QStringLiteral("%1%2").arg(digits.size(), 6, 10, QLatin1Char('0')).arg(digits);
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole) {
+        return ToQString(RegisterCell(record, column, language_));
+    }
+    return {};
+}
+
+QVariant TRegisterModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= static_cast<int>(kRegisterColumns)) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    return ToQString(RegisterTexts(language_).Columns[static_cast<std::size_t>(section)]);
+}
+
+Qt::ItemFlags TRegisterModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.column() >= static_cast<int>(kSeriesColumn)) {
+        flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) {
+        return false;
+    }
+    auto& record = const_cast<TPolicyRecord&>(*shown_[static_cast<std::size_t>(index.row())]);
+    TPolicyRecord changed = record;
+    const std::u16string text = value.toString().trimmed().toStdU16String();
+    switch (static_cast<std::size_t>(index.column())) {
+    case kSeriesColumn:
+        changed.FormSeries = text;
+        break;
+    case kNumberColumn:
+        changed.FormNumber = text;
+        break;
+    case kStatusColumn: {
+        // Either language's word for the status.
+        bool known = false;
+        for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
+            const auto& statuses = RegisterTexts(language).Statuses;
+            for (std::size_t i = 0; i < statuses.size(); ++i) {
+                if (FoldCase(statuses[i]) == FoldCase(text)) {
+                    changed.Status = static_cast<TRecordStatus>(i);
+                    known = true;
+                }
+            }
+        }
+        if (!known) {
+            return false;
+        }
+        break;
+    }
+    case kReasonColumn:
+        changed.SpoiledReason = text;
+        break;
+    case kNoteColumn:
+        changed.Note = text;
+        break;
+    default:
+        return false;
+    }
+    try {
+        store_.UpdateForm(changed.Id, changed.FormSeries, changed.FormNumber, changed.Status,
+                          changed.SpoiledReason, changed.Note);
+    } catch (const std::exception& e) {
+        // No exception may cross Qt's event dispatch: the edit is refused with the reason.
+        desktop_.ShowMessage(owner_, QString::fromUtf8(e.what()));
+        return false;
+    }
+    record = changed;
+    emit dataChanged(index, index);
+    return true;
+}
+
+TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterStore& store, TDesktop& desktop,
+                                 TLanguage language)
+    : QDialog(parent), desktop_(desktop), language_(language),
+      model_(store, desktop, this, language) {
+    const TRegisterTexts& texts = RegisterTexts(language);
+    setWindowTitle(ToQString(texts.Title));
+    resize(1000, 600);
+    auto* column = new QVBoxLayout(this);
+    auto* filters = new QHBoxLayout;
+    FilterText = new QLineEdit(this);
+    FilterText->setPlaceholderText(ToQString(texts.FilterCaption));
+    FilterText->setAccessibleName(ToQString(texts.FilterCaption));
+    filters->addWidget(FilterText, 3);
+    const auto dateEdit = [this](std::u16string_view caption) {
+        auto* edit = new QDateEdit(this);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setMinimumDate(kNoDate);
+        edit->setSpecialValueText(QStringLiteral("—"));
+        edit->setDate(kNoDate);
+        edit->setAccessibleName(ToQString(caption));
+        return edit;
+    };
+    filters->addWidget(new QLabel(ToQString(texts.FromCaption), this));
+    PrintedFrom = dateEdit(texts.FromCaption);
+    filters->addWidget(PrintedFrom);
+    filters->addWidget(new QLabel(ToQString(texts.ToCaption), this));
+    PrintedTo = dateEdit(texts.ToCaption);
+    filters->addWidget(PrintedTo);
+    filters->addWidget(new QLabel(ToQString(texts.StatusCaption), this));
+    Status = new QComboBox(this);
+    Status->addItem(ToQString(texts.AnyStatus));
+    for (const auto status : texts.Statuses) {
+        Status->addItem(ToQString(status));
+    }
+    Status->setAccessibleName(ToQString(texts.StatusCaption));
+    filters->addWidget(Status);
+    column->addLayout(filters);
+
+    sorted_ = new QSortFilterProxyModel(this);
+    sorted_->setSourceModel(&model_);
+    sorted_->setSortRole(Qt::UserRole);
+    Table = new QTableView(this);
+    Table->setModel(sorted_);
+    Table->setSortingEnabled(true);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    column->addWidget(Table);
+    TotalsLabel = new QLabel(this);
+    column->addWidget(TotalsLabel);
+    auto* buttons = new QDialogButtonBox(this);
+    Open = buttons->addButton(ToQString(texts.OpenButton), QDialogButtonBox::AcceptRole);
+    Export = buttons->addButton(ToQString(texts.ExportButton), QDialogButtonBox::ActionRole);
+    Close = buttons->addButton(ToQString(texts.CloseButton), QDialogButtonBox::RejectRole);
+    column->addWidget(buttons);
+
+    connect(Open, &QPushButton::clicked, this, [this] {
+        if (Current()) {
+            accept();
+        }
+    });
+    connect(Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Export, &QPushButton::clicked, this, [this] {
+        try {
+            ExportShown();
+        } catch (const std::exception& e) {
+            desktop_.ShowMessage(this, QString::fromUtf8(e.what()));
+        }
+    });
+    connect(FilterText, &QLineEdit::textChanged, this, &TRegisterWindow::ApplyFilter);
+    connect(PrintedFrom, &QDateEdit::dateChanged, this, &TRegisterWindow::ApplyFilter);
+    connect(PrintedTo, &QDateEdit::dateChanged, this, &TRegisterWindow::ApplyFilter);
+    connect(Status, &QComboBox::currentIndexChanged, this, &TRegisterWindow::ApplyFilter);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &TRegisterWindow::ShowTotals);
+
+    model_.SetRecords(store.All());
+    ApplyFilter();
+}
+
+void TRegisterWindow::ApplyFilter() {
+    TRegisterFilter filter{.Text = FilterText->text().toStdU16String()};
+    if (PrintedFrom->date() != kNoDate) {
+        filter.PrintedFrom = ToYearMonthDay(PrintedFrom->date());
+    }
+    if (PrintedTo->date() != kNoDate) {
+        filter.PrintedTo = ToYearMonthDay(PrintedTo->date());
+    }
+    if (Status->currentIndex() > 0) {
+        filter.Status = static_cast<TRecordStatus>(Status->currentIndex() - 1);
+    }
+    model_.Filter(filter);
+    ShowTotals();
+}
+
+// An edit changes no premium, but a changed status may change what the next filter shows.
+void TRegisterWindow::ShowTotals() {
+    const TRegisterTotals totals = Totals(model_.Shown());
+    TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsLine)
+                             .arg(totals.Count)
+                             .arg(QString::fromStdString(totals.PremiumSum)));
+}
+
+std::optional<TPolicyRecord> TRegisterWindow::Current() const {
+    const QModelIndex index = sorted_->mapToSource(Table->currentIndex());
+    if (!index.isValid()) {
+        return std::nullopt;
+    }
+    return *model_.Shown()[static_cast<std::size_t>(index.row())];
+}
+
+void TRegisterWindow::ExportShown() {
+    const QString path = desktop_.SaveFileName(this, QStringLiteral("register.csv"));
+    if (path.isEmpty()) {
+        return;
+    }
+    // In the order the table shows them.
+    std::vector<const TPolicyRecord*> rows;
+    rows.reserve(model_.Shown().size());
+    for (int row = 0; row < sorted_->rowCount(); ++row) {
+        rows.push_back(model_.Shown()[static_cast<std::size_t>(
+            sorted_->mapToSource(sorted_->index(row, 0)).row())]);
+    }
+    const std::string csv = CsvText(RegisterRows(rows, language_));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+            static_cast<qint64>(csv.size()) ||
+        !file.flush()) {
+        throw std::runtime_error(
+            ToQString(messages::CannotCreateFile).arg(path, file.errorString()).toStdString());
+    }
+}

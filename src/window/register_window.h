@@ -1,0 +1,81 @@
+#pragma once
+
+#include "register/policy_record.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class TDesktop;
+class TRegisterStore;
+
+// The records shown: every cell as the export writes it, sorted by the value the column holds
+// (Qt::UserRole), and the form's series, number, status, reason and note edited in place, each
+// edit written to the register at once.
+class TRegisterModel : public QAbstractTableModel {
+  public:
+    TRegisterModel(TRegisterStore& store, TDesktop& desktop, QWidget* owner, TLanguage language);
+
+    void SetRecords(std::vector<TPolicyRecord> records);
+    // The records passing the filter, newest first.
+    void Filter(const struct TRegisterFilter& filter);
+    const std::vector<const TPolicyRecord*>& Shown() const { return shown_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  private:
+    TRegisterStore& store_;
+    TDesktop& desktop_;
+    QWidget* owner_;
+    TLanguage language_;
+    std::vector<TPolicyRecord> records_;
+    std::vector<const TPolicyRecord*> shown_;
+};
+
+// The register of printed policies: a table of the records, newest first, sortable by every
+// column; a filter by the notary, the print dates and the status, with the count and the sum of
+// premiums of what is shown; the form's details edited in place; the record chosen opened in the
+// main window; what is shown exported to CSV.
+class TRegisterWindow : public QDialog {
+  public:
+    TRegisterWindow(QWidget* parent, TRegisterStore& store, TDesktop& desktop, TLanguage language);
+
+    QLineEdit* FilterText;
+    QDateEdit* PrintedFrom;
+    QDateEdit* PrintedTo;
+    QComboBox* Status;
+    QTableView* Table;
+    QLabel* TotalsLabel;
+    QPushButton* Open;
+    QPushButton* Export;
+    QPushButton* Close;
+
+    TRegisterModel& Model() { return model_; }
+    // The record of the table's current row, when there is one.
+    std::optional<TPolicyRecord> Current() const;
+    // Writes what is shown to a CSV file the operator names.
+    void ExportShown();
+
+  private:
+    void ApplyFilter();
+    void ShowTotals();
+
+    TDesktop& desktop_;
+    TLanguage language_;
+    TRegisterModel model_;
+    QSortFilterProxyModel* sorted_;
+};
