@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 if [[ $(id -u) -eq 0 ]]; then
     source scripts/test_printer.sh
+    source scripts/test_postgres.sh
 else
-    echo "Not root: the print-spooler tests and the full-disk test will be skipped (adding CUPS queues and mounting a small disk need root)."
+    echo "Not root: the print-spooler, full-disk and PostgreSQL register tests will be skipped (adding CUPS queues, mounting a small disk and starting a database server need root)."
 fi
 (cd build && ctest --output-on-failure -j2)
 scripts/test_windows.sh

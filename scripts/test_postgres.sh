@@ -1,0 +1,49 @@
+# Sourced by scripts/test.sh when run as root: a PostgreSQL cluster of the tests' own in
+# build/postgres, on 127.0.0.1:55433, with a database and a user for the register's tests whose
+# password, new on every run, is only in a PostgreSQL password file of the tests' own. Exports NOTARY_TEST_PG_HOST, _PORT,
+# _DATABASE, _USER, PGPASSFILE, and NOTARY_TEST_PG_CTL (pg_ctl for that cluster, run as the
+# postgres user) for the test of a server that goes away.
+
+source scripts/packages.sh
+mapfile -t missing < <(missing_packages postgresql)
+if ((${#missing[@]})); then
+    echo "Installing the test database server: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+pg_bin=$(find /usr/lib/postgresql -maxdepth 2 -name bin -type d | sort -V | tail -1)
+pg_data="$PWD/build/postgres"
+pg_port=55433
+as_postgres() { runuser -u postgres -- "$@"; }
+
+if [[ ! -f "$pg_data/PG_VERSION" ]]; then
+    mkdir -p "$pg_data"
+    chown postgres "$pg_data"
+    chmod 700 "$pg_data"
+    as_postgres "$pg_bin/initdb" -D "$pg_data" -U postgres --auth-local=trust \
+        --auth-host=scram-sha-256 >/dev/null
+fi
+if ! as_postgres "$pg_bin/pg_ctl" -D "$pg_data" status >/dev/null 2>&1; then
+    as_postgres "$pg_bin/pg_ctl" -D "$pg_data" -l "$pg_data/server.log" -w \
+        -o "-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1" start >/dev/null
+fi
+psql_admin() { as_postgres "$pg_bin/psql" -h "$pg_data" -p "$pg_port" -U postgres -qAt "$@"; }
+# A password of this run's own, kept only in the password file the tests read.
+pg_password=$(head -c 18 /dev/urandom | base64 | tr '+/' '-_')
+if [[ -z $(psql_admin -c "SELECT 1 FROM pg_roles WHERE rolname = 'notary_test'") ]]; then
+    psql_admin -c "CREATE ROLE notary_test LOGIN"
+    psql_admin -c "CREATE DATABASE notary_test OWNER notary_test"
+fi
+psql_admin -c "ALTER ROLE notary_test PASSWORD '$pg_password'"
+(umask 077 && printf '127.0.0.1:%s:notary_test:notary_test:%s\n' "$pg_port" "$pg_password" \
+    >"$PWD/build/pgpass")
+unset pg_password
+
+export NOTARY_TEST_PG_HOST=127.0.0.1
+export NOTARY_TEST_PG_PORT=$pg_port
+export NOTARY_TEST_PG_DATABASE=notary_test
+export NOTARY_TEST_PG_USER=notary_test
+export PGPASSFILE="$PWD/build/pgpass"
+export NOTARY_TEST_PG_CTL="runuser -u postgres -- $pg_bin/pg_ctl -D $pg_data -w -o '-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1' -l $pg_data/server.log"
+echo "Register tests: PostgreSQL $("$pg_bin/postgres" --version | awk '{print $3}') on 127.0.0.1:$pg_port"
