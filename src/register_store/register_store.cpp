@@ -61,9 +61,8 @@ std::vector<QStringList> Migrations(bool postgres) {
 }
 
 [[noreturn]] void Fail(const TRegisterConnection& connection, const QString& reason) {
-    throw TRegisterError(ToQString(messages::RegisterUnavailable)
-                             .arg(connection.Name(), reason)
-                             .toStdString());
+    throw TRegisterError(
+        ToQString(messages::RegisterUnavailable).arg(connection.Name(), reason).toStdString());
 }
 
 QString Reason(const QSqlError& error) {
@@ -126,16 +125,18 @@ TRegisterConnection RegisterConnectionFromSettings() {
     TRegisterConnection connection;
     if (settings.value(QStringLiteral("Driver")).toString() == u"QPSQL") {
         connection.Driver = QStringLiteral("QPSQL");
-        connection.Host = settings.value(QStringLiteral("Host"), QStringLiteral("localhost")).toString();
+        connection.Host =
+            settings.value(QStringLiteral("Host"), QStringLiteral("localhost")).toString();
         connection.Port = settings.value(QStringLiteral("Port"), 5432).toInt();
-        connection.Database = settings.value(QStringLiteral("Database"), QStringLiteral("notary_polis")).toString();
+        connection.Database =
+            settings.value(QStringLiteral("Database"), QStringLiteral("notary_polis")).toString();
         connection.User = settings.value(QStringLiteral("User")).toString();
-        connection.SslMode = settings.value(QStringLiteral("SslMode"), QStringLiteral("prefer")).toString();
+        connection.SslMode =
+            settings.value(QStringLiteral("SslMode"), QStringLiteral("prefer")).toString();
         return connection;
     }
-    connection.Database =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-        QStringLiteral("/register.sqlite");
+    connection.Database = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                          QStringLiteral("/register.sqlite");
     return connection;
 }
 
@@ -144,7 +145,8 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection)
       connection_(connection) {
     QSqlDatabase db = QSqlDatabase::addDatabase(connection.Driver, name_);
     if (!db.isValid()) {
-        Fail(connection, QStringLiteral("the %1 driver of Qt SQL is not installed").arg(connection.Driver));
+        Fail(connection,
+             QStringLiteral("the %1 driver of Qt SQL is not installed").arg(connection.Driver));
     }
     db.setDatabaseName(connection.Database);
     if (IsPostgres(db)) {
@@ -212,6 +214,23 @@ TRegisterStore::~TRegisterStore() {
 
 void TRegisterStore::Add(TPolicyRecord& r) {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
+    // A server that went away took the connection with it: a new one, if it is back.
+    if (!db.isOpen() && !db.open()) {
+        throw TRegisterError(Reason(db.lastError()).toStdString());
+    }
+    try {
+        Insert(r);
+    } catch (const TRegisterError&) {
+        // Lost just now, by a server restarted since the last record: one more try.
+        if (db.isOpen() || !db.open()) {
+            throw;
+        }
+        Insert(r);
+    }
+}
+
+void TRegisterStore::Insert(TPolicyRecord& r) {
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
                   "INSERT INTO policies (printed_at, operator, workstation, printer, language, "
@@ -245,7 +264,9 @@ void TRegisterStore::Add(TPolicyRecord& r) {
     q.addBindValue(Text(r.SpoiledReason));
     q.addBindValue(Text(r.Note));
     if (!q.exec()) {
-        throw TRegisterError(Reason(q.lastError()).toStdString());
+        const QSqlError error = q.lastError();
+        q = QSqlQuery();
+        throw TRegisterError(Reason(error).toStdString());
     }
     if (IsPostgres(db)) {
         q.next();

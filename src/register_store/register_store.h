@@ -68,6 +68,8 @@ class TRegisterStore {
     static constexpr int kSchemaVersion = 1;
 
   private:
+    void Insert(TPolicyRecord& record);
+
     QString name_; // of the Qt SQL connection
     TRegisterConnection connection_;
 };

@@ -1,10 +1,14 @@
 // The register against a real SQLite file and a real PostgreSQL server (make test starts one of
 // its own when it runs as root; in CI these tests must run).
 #include "register_store/register_store.h"
+#include "support/scratch_directory.h"
+#include "window/form_driver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -293,6 +297,62 @@ TEST(RegisterStorePostgres, WrongCredentialsAreNamed) {
                 .arg(connection->Database)))
             << e.what();
     }
+}
+
+// Runs pg_ctl on the test's cluster: "stop" or "start".
+bool Server(const char* action) {
+    QProcess pgCtl;
+    pgCtl.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 qEnvironmentVariable("NOTARY_TEST_PG_CTL") + u' ' + QString::fromLatin1(action)});
+    return pgCtl.waitForFinished(60000) && pgCtl.exitCode() == 0;
+}
+
+// The window records into the shared server; the server goes away between two prints and comes
+// back: the print in between is said not to be in the register, the next is recorded again.
+TEST(RegisterStorePostgres, AServerGoneBetweenTwoPrintsIsSaidAndComesBack) {
+    const auto connection = PostgresConnection();
+    if (!connection || qEnvironmentVariable("NOTARY_TEST_PG_CTL").isEmpty()) {
+        if (!qEnvironmentVariable("CI").isEmpty()) {
+            FAIL() << "No PostgreSQL server to test against: make test starts one as root.";
+        }
+        GTEST_SKIP() << "No PostgreSQL server: make test starts one when it runs as root.";
+    }
+    EmptyPostgres(*connection);
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("notary-polis"), QStringLiteral("register"));
+        settings.setValue(QStringLiteral("Driver"), QStringLiteral("QPSQL"));
+        settings.setValue(QStringLiteral("Host"), connection->Host);
+        settings.setValue(QStringLiteral("Port"), connection->Port);
+        settings.setValue(QStringLiteral("Database"), connection->Database);
+        settings.setValue(QStringLiteral("User"), connection->User);
+        settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
+    }
+    TScratchDirectory current;
+    QTemporaryDir output;
+    TFormDriver d;
+    EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    d.Desktop.PdfOutput = output.filePath(QStringLiteral("printed.pdf"));
+    d.FillNotary();
+    TFormDriver::Choose(d.Form->ComboBox1, 0);
+    d.Calculate();
+    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+
+    ASSERT_TRUE(Server("stop"));
+    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
+    const bool restarted = Server("start");
+    ASSERT_EQ(d.Desktop.Errors.size(), 1);
+    EXPECT_TRUE(d.Desktop.Errors[0].startsWith(
+        QStringLiteral("The policy was printed but is not in the register: ")))
+        << d.Desktop.Errors[0].toStdString();
+    EXPECT_TRUE(current.Files().isEmpty());
+    ASSERT_TRUE(restarted);
+
+    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
+    EXPECT_EQ(d.Desktop.Errors.size(), 1) << d.Desktop.Errors.join(' ').toStdString();
+    EXPECT_EQ(TRegisterStore(*connection).All().size(), 2u);
 }
 
 } // namespace
