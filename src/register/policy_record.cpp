@@ -10,16 +10,26 @@ std::string IsoDate(std::chrono::year_month_day date) {
 }
 
 std::chrono::year_month_day DateFromIso(std::string_view text) {
-    int year = 0;
-    unsigned month = 0, day = 0;
-    char tail = 0;
-    const std::string copy(text);
-    if (copy.size() != 10 ||
-        std::sscanf(copy.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &tail) != 3) {
+    const auto digits = [&text](std::size_t from, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return -1;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return {};
     }
-    return std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(month),
-                                       std::chrono::day(day));
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0) {
+        return {};
+    }
+    return std::chrono::year_month_day(std::chrono::year(year),
+                                       std::chrono::month(static_cast<unsigned>(month)),
+                                       std::chrono::day(static_cast<unsigned>(day)));
 }
 
 std::string FigureDigits(std::u16string_view grouped) {

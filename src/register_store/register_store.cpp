@@ -13,7 +13,9 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -54,7 +56,8 @@ std::vector<QStringList> Migrations(bool postgres) {
             // NULL, which the index lets repeat.
             QStringLiteral("CREATE UNIQUE INDEX policies_form ON policies (form_series, "
                            "form_number)"),
-            QStringLiteral("CREATE INDEX policies_printed ON policies (printed_at)"),
+            // The register's order, newest first, read straight off the index.
+            QStringLiteral("CREATE INDEX policies_printed ON policies (printed_at, id)"),
             QStringLiteral("CREATE INDEX policies_notary ON policies (notary_name)"),
         },
     };
@@ -182,7 +185,13 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection)
         return query;
     };
     if (!IsPostgres(db)) {
+        // Qt reads SQLite's texts as UTF-16: a new register stores them so (an existing one
+        // keeps its encoding).
+        run(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
         run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Reading the whole register for its window goes through memory, not a read a page.
+        run(QStringLiteral("PRAGMA mmap_size=1073741824"));
+        run(QStringLiteral("PRAGMA cache_size=-65536"));
     }
     run(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"));
     QSqlQuery current = run(QStringLiteral("SELECT MAX(version) FROM schema_version"));
@@ -279,13 +288,27 @@ void TRegisterStore::Insert(TPolicyRecord& r) {
 std::vector<TPolicyRecord> TRegisterStore::All() {
     QSqlQuery q(QSqlDatabase::database(name_, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM policies ORDER BY printed_at DESC, id DESC")
-                    .arg(kColumns))) {
+    // Read in the table's own order and sorted here: a database's sort of every row and column
+    // costs more than the rows' sort in memory.
+    if (!q.exec(QStringLiteral("SELECT %1 FROM policies").arg(kColumns))) {
         throw TRegisterError(Reason(q.lastError()).toStdString());
     }
-    std::vector<TPolicyRecord> records;
+    std::vector<TPolicyRecord> read;
     while (q.next()) {
-        records.push_back(RecordFrom(q));
+        read.push_back(RecordFrom(q));
+    }
+    // The order is found on indexes, and each record moved once into its place.
+    std::vector<std::size_t> order(read.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&read](std::size_t a, std::size_t b) {
+        return read[a].PrintedAtUtc != read[b].PrintedAtUtc
+                   ? read[a].PrintedAtUtc > read[b].PrintedAtUtc
+                   : read[a].Id > read[b].Id;
+    });
+    std::vector<TPolicyRecord> records;
+    records.reserve(read.size());
+    for (const std::size_t i : order) {
+        records.push_back(std::move(read[i]));
     }
     return records;
 }
