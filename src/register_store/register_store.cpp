@@ -338,8 +338,10 @@ void TRegisterStore::UpdateForm(std::int64_t id, const std::u16string& series,
 std::vector<std::u16string> TRegisterStore::NotaryNames() {
     QSqlQuery q(QSqlDatabase::database(name_, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT notary_name, MAX(printed_at) AS latest FROM policies "
-                               "GROUP BY notary_name ORDER BY latest DESC"))) {
+    // Policies printed within the same second come in the order they were recorded.
+    if (!q.exec(QStringLiteral("SELECT notary_name, MAX(printed_at) AS latest, MAX(id) AS last "
+                               "FROM policies GROUP BY notary_name "
+                               "ORDER BY latest DESC, last DESC"))) {
         throw TRegisterError(Reason(q.lastError()).toStdString());
     }
     std::vector<std::u16string> names;
