@@ -9,6 +9,7 @@
 
 #include "layout/page_one.h"
 #include "layout/page_two.h"
+#include "median.h"
 #include "platform/desktop.h"
 #include "printing/alignment_settings.h"
 #include "printing/bmp_file.h"
@@ -70,21 +71,6 @@ long KilobytesOf(const char* field) {
 // Lets VmHWM measure from here on.
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double Median(std::vector<double> seconds) {
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
-double TimeMedian(int rounds, const std::function<void()>& work) {
-    std::vector<double> seconds;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = steady_clock::now();
-        work();
-        seconds.push_back(duration<double>(steady_clock::now() - start).count());
-    }
-    return Median(seconds);
 }
 
 void Floor() {

@@ -5,6 +5,7 @@
 //
 //   build/register_bench [rounds]
 
+#include "median.h"
 #include "platform/desktop.h"
 #include "register_store/register_store.h"
 #include "window/register_window.h"
@@ -47,21 +48,6 @@ class TBenchDesktop : public TDesktop {
     }
     QString csv_;
 };
-
-double Median(std::vector<double> seconds) {
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
-double TimeMedian(int rounds, const std::function<void()>& work) {
-    std::vector<double> seconds;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = steady_clock::now();
-        work();
-        seconds.push_back(duration<double>(steady_clock::now() - start).count());
-    }
-    return Median(seconds);
-}
 
 // 100 000 records of 500 notaries, written in one transaction.
 void Fill(const QString& file) {

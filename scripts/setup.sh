@@ -17,10 +17,7 @@ mapfile -t missing < <(missing_packages "${packages[@]}")
 
 if ((${#missing[@]})); then
     if [[ $(id -u) -eq 0 ]]; then
-        echo "Installing: ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        install_missing "the build's packages" "${packages[@]}"
     else
         echo "Missing packages. Run as root:" >&2
         echo "  apt-get install -y ${missing[*]}" >&2

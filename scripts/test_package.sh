@@ -13,12 +13,7 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 source scripts/packages.sh
-mapfile -t missing < <(missing_packages desktop-file-utils appstream dpkg-dev file)
-if ((${#missing[@]})); then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing "the package's checks" desktop-file-utils appstream dpkg-dev file
 
 if dpkg-query -W -f='${Status}' notary-polis 2>/dev/null | grep -q 'install ok installed'; then
     echo "notary-polis is installed already; this test installs and removes it itself." >&2

@@ -1,21 +1,18 @@
 # Sourced by scripts/test.sh when run as root: a PostgreSQL cluster of the tests' own in
-# build/postgres, on 127.0.0.1:55433, with a database and a user for the register's tests whose
-# password, new on every run, is only in a PostgreSQL password file of the tests' own. Exports NOTARY_TEST_PG_HOST, _PORT,
-# _DATABASE, _USER, PGPASSFILE, and NOTARY_TEST_PG_CTL (pg_ctl for that cluster, run as the
+# build/postgres, on 127.0.0.1 (port 55433, or the next free one), with a database and a user for
+# the register's tests whose password, new on every run, is only in a PostgreSQL password file of
+# the tests' own. Exports NOTARY_TEST_PG_HOST, _PORT, _DATABASE, _USER, PGPASSFILE, and
+# NOTARY_TEST_PG_CTL (pg_ctl for that cluster, run as the
 # postgres user) for the test of a server that goes away.
 
 source scripts/packages.sh
-mapfile -t missing < <(missing_packages postgresql)
-if ((${#missing[@]})); then
-    echo "Installing the test database server: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing "the test database server" postgresql
 
 pg_bin=$(find /usr/lib/postgresql -maxdepth 2 -name bin -type d | sort -V | tail -1)
 pg_data="$PWD/build/postgres"
-pg_port=55433
 as_postgres() { runuser -u postgres -- "$@"; }
+# A port nothing listens on yet, from 55433 up: another checkout's cluster may hold one.
+port_taken() { (echo >"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 if [[ ! -f "$pg_data/PG_VERSION" ]]; then
     mkdir -p "$pg_data"
@@ -24,7 +21,14 @@ if [[ ! -f "$pg_data/PG_VERSION" ]]; then
     as_postgres "$pg_bin/initdb" -D "$pg_data" -U postgres --auth-local=trust \
         --auth-host=scram-sha-256 >/dev/null
 fi
-if ! as_postgres "$pg_bin/pg_ctl" -D "$pg_data" status >/dev/null 2>&1; then
+if as_postgres "$pg_bin/pg_ctl" -D "$pg_data" status >/dev/null 2>&1; then
+    pg_port=$(cat "$pg_data/test-port")
+else
+    pg_port=55433
+    while port_taken "$pg_port"; do
+        pg_port=$((pg_port + 1))
+    done
+    echo "$pg_port" >"$pg_data/test-port"
     as_postgres "$pg_bin/pg_ctl" -D "$pg_data" -l "$pg_data/server.log" -w \
         -o "-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1" start >/dev/null
 fi

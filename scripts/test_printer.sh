@@ -4,12 +4,7 @@
 # (the folder holding one folder for each resolution).
 
 source scripts/packages.sh
-mapfile -t missing < <(missing_packages cups printer-driver-cups-pdf)
-if ((${#missing[@]})); then
-    echo "Installing the test printer: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing "the test printer" cups printer-driver-cups-pdf
 
 # lpstat -r exits 0 either way; its words tell.
 scheduler_running() { lpstat -r 2>/dev/null | grep -q '^scheduler is running'; }

@@ -12,10 +12,7 @@ source scripts/packages.sh
 mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]})); then
     if [[ $(id -u) -eq 0 ]]; then
-        echo "Installing the Windows build's tools: ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        install_missing "the Windows build's tools" "${packages[@]}"
     elif [[ -n "${CI:-}" ]]; then
         echo "The Windows build needs ${missing[*]}, and only root can install them." >&2
         exit 1

@@ -40,6 +40,7 @@ struct TMenuFixture : TFormDriver {
     bool Printed() const { return QFileInfo::exists(Desktop.PdfOutput); }
 };
 
+// The printer menu and the register beside the exit item, in the window's language.
 TEST(PrinterMenu, SitsBesideExitInTheWindowsLanguage) {
     TFormDriver d;
     const auto items = [&d] {
@@ -48,6 +49,8 @@ TEST(PrinterMenu, SitsBesideExitInTheWindowsLanguage) {
     };
     EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N1), 0);
     EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N2->menuAction()), 1);
+    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N7), 2);
+    EXPECT_EQ(d.Form->N7->text(), u"Реестр");
     EXPECT_EQ(items(), (QStringList{"Принтер", "Принтерни тўғрилаш", "Калибровка варағи",
                                     "1-бетни олдиндан кўриш", "2-бетни олдиндан кўриш"}));
     TFormDriver::Choose(d.Form->ComboBox2, 1);
