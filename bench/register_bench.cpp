@@ -72,6 +72,8 @@ void Fill(const QString& file) {
         q.exec();
     }
     db.commit();
+    // As a register in use for years stands: its log folded into the file.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     q = QSqlQuery();
     db.close();
     db = QSqlDatabase();

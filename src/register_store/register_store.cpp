@@ -286,6 +286,15 @@ void TRegisterStore::Insert(TPolicyRecord& r) {
 }
 
 std::vector<TPolicyRecord> TRegisterStore::All() {
+    // Room for every record at once: a vector grown step by step would take and touch fresh
+    // memory at each step. Counted first, as a connection serves one query at a time.
+    std::vector<TPolicyRecord> read;
+    {
+        QSqlQuery count(QSqlDatabase::database(name_, false));
+        if (count.exec(QStringLiteral("SELECT COUNT(*) FROM policies")) && count.next()) {
+            read.reserve(static_cast<std::size_t>(count.value(0).toLongLong()));
+        }
+    }
     QSqlQuery q(QSqlDatabase::database(name_, false));
     q.setForwardOnly(true);
     // Read in the table's own order and sorted here: a database's sort of every row and column
@@ -293,11 +302,10 @@ std::vector<TPolicyRecord> TRegisterStore::All() {
     if (!q.exec(QStringLiteral("SELECT %1 FROM policies").arg(kColumns))) {
         throw TRegisterError(Reason(q.lastError()).toStdString());
     }
-    std::vector<TPolicyRecord> read;
     while (q.next()) {
         read.push_back(RecordFrom(q));
     }
-    // The order is found on indexes, and each record moved once into its place.
+    // The order is found on indexes, then each record is moved into its place.
     std::vector<std::size_t> order(read.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&read](std::size_t a, std::size_t b) {
@@ -305,12 +313,23 @@ std::vector<TPolicyRecord> TRegisterStore::All() {
                    ? read[a].PrintedAtUtc > read[b].PrintedAtUtc
                    : read[a].Id > read[b].Id;
     });
-    std::vector<TPolicyRecord> records;
-    records.reserve(read.size());
-    for (const std::size_t i : order) {
-        records.push_back(std::move(read[i]));
+    // The permutation applied in place, cycle by cycle: no second copy of the register.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        TPolicyRecord held = std::move(read[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            read[at] = std::move(read[order[at]]);
+            const std::size_t next = order[at];
+            order[at] = at;
+            at = next;
+        }
+        read[at] = std::move(held);
+        order[at] = at;
     }
-    return records;
+    return read;
 }
 
 void TRegisterStore::UpdateForm(std::int64_t id, const std::u16string& series,
