@@ -10,9 +10,7 @@
 #include <stdexcept>
 
 #if defined(NOTARY_HAVE_CUPS)
-#include <cups/cups.h>
-
-#include <memory>
+#include "cups_queue.h"
 #endif
 
 namespace {
@@ -20,10 +18,6 @@ namespace {
 [[noreturn]] void Refused(const QPrinter& printer, const QString& reason) {
     throw std::runtime_error(
         ToQString(messages::PrinterRefused).arg(printer.printerName(), reason).toStdString());
-}
-
-bool ToSpooler(const QPrinter& printer) {
-    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
 }
 
 #if defined(NOTARY_HAVE_CUPS)
@@ -38,9 +32,17 @@ QString LastCupsError() {
 
 } // namespace
 
+bool PrintsToQueue(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+}
+
+QString PrinterShownName(const QPrinter& printer) {
+    return PrintsToQueue(printer) ? printer.printerName() : printer.outputFileName();
+}
+
 void KeepPageSize(QPrinter& printer) {
 #if defined(NOTARY_HAVE_CUPS)
-    if (!ToSpooler(printer)) {
+    if (!PrintsToQueue(printer)) {
         return;
     }
     QPrintEngine* engine = printer.printEngine();
@@ -61,12 +63,10 @@ void KeepPageSize(QPrinter& printer) {
 
 void CheckQueueTakesJobs(const QPrinter& printer) {
 #if defined(NOTARY_HAVE_CUPS)
-    if (!ToSpooler(printer)) {
+    if (!PrintsToQueue(printer)) {
         return;
     }
-    const std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.printerName().toUtf8().constData(), nullptr),
-        [](cups_dest_t* d) { cupsFreeDests(1, d); });
+    const TCupsDest dest = NamedDest(printer.printerName());
     if (!dest) {
         Refused(printer, cupsLastError() == IPP_STATUS_OK ? ToQString(messages::NoSuchQueue)
                                                           : LastCupsError());
@@ -94,7 +94,7 @@ void CheckQueueTakesJobs(const QPrinter& printer) {
 void CheckJobAccepted(const QPrinter& printer) {
 #if defined(NOTARY_HAVE_CUPS)
     // The engine's last request in this thread was the job's submission.
-    if (ToSpooler(printer) && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (PrintsToQueue(printer) && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         Refused(printer, LastCupsError());
     }
 #else

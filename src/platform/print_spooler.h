@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QString>
+
 class QPrinter;
 
 // What the print spooler is asked and told around one job. Qt's CUPS engine hands the finished
 // document to CUPS and ignores the answer, so a refused job would pass for a printed one; and
 // CUPS would fit the page to the printable area unless told not to. Printing to a PDF file, or
 // where there is no CUPS, none of this applies.
+
+// Whether the job goes to a print queue: not to a PDF or other file.
+bool PrintsToQueue(const QPrinter& printer);
+
+// The printer as the boxes and the register name it: the queue, or the file printed into.
+QString PrinterShownName(const QPrinter& printer);
 
 // Asks the spooler to print the page at its own size, not fitted to the printable area.
 void KeepPageSize(QPrinter& printer);

@@ -3,7 +3,7 @@
 #include <QPrinter>
 
 #if defined(NOTARY_HAVE_CUPS)
-#include <cups/cups.h>
+#include "cups_queue.h"
 
 #include <memory>
 #endif
@@ -15,9 +15,7 @@ constexpr int kPdfFileResolution = 600;
 
 #if defined(NOTARY_HAVE_CUPS)
 int CupsDefaultResolution(const QString& queue) {
-    const std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr),
-        [](cups_dest_t* d) { cupsFreeDests(1, d); });
+    const TCupsDest dest = NamedDest(queue);
     if (!dest) {
         return 0;
     }

@@ -34,8 +34,7 @@ class TTemporaryPageFile {
 };
 
 [[noreturn]] void PrinterFailed(const QPrinter& printer) {
-    const QString name =
-        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    const QString name = PrinterShownName(printer);
     // With no print system to ask, Qt knows of no printer at all.
     throw std::runtime_error((name.isEmpty() ? ToQString(messages::NoPrinter)
                                              : ToQString(messages::PrinterFailed).arg(name))
@@ -89,9 +88,7 @@ QString MissingPageFileMessage(const QString& path) {
 }
 
 QString AlignmentKey(const QPrinter& printer) {
-    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()
-               ? printer.printerName()
-               : QString();
+    return PrintsToQueue(printer) ? printer.printerName() : QString();
 }
 
 TPrinterAlignment CurrentAlignment(const QPrinter& printer, TAlignmentSettings& alignments,

@@ -1,13 +1,10 @@
 #include "register_csv.h"
 
 #include "policy/text_encoding.h"
+#include "register_view.h"
 #include "texts/language_texts.h"
 
 namespace {
-
-std::u16string Ascii(const std::string& text) {
-    return FromAscii(text);
-}
 
 std::u16string Quoted(const std::u16string& field) {
     if (field.find_first_of(u";\"\r\n") == std::u16string::npos) {
@@ -28,10 +25,10 @@ std::u16string Quoted(const std::u16string& field) {
 std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguage language) {
     const TLanguageTexts& captions = LanguageTexts(language);
     switch (column) {
-    case 0:
-        return Ascii(std::to_string(r.Id));
+    case kIdColumn:
+        return FromAscii(std::to_string(r.Id));
     case 1:
-        return Ascii(r.PrintedAtUtc);
+        return FromAscii(r.PrintedAtUtc);
     case 2:
         return r.Operator;
     case 3:
@@ -53,19 +50,19 @@ std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguag
     case 9:
         return std::u16string(captions.TermItems.at(static_cast<std::size_t>(r.Term)));
     case 10:
-        return Ascii(IsoDate(r.StartDate));
+        return FromAscii(IsoDate(r.StartDate));
     case 11:
-        return Ascii(IsoDate(r.EndDate));
+        return FromAscii(IsoDate(r.EndDate));
     case 12:
-        return Ascii(IsoDate(r.IssueDate));
+        return FromAscii(IsoDate(r.IssueDate));
     case 13:
         return r.NotaryName;
     case 14:
         return r.NotaryRequisites;
-    case 15:
-        return Ascii(FigureDigits(r.SumDisplay));
-    case 16:
-        return Ascii(FigureDigits(r.PremiumDisplay));
+    case kSumColumn:
+        return FromAscii(FigureDigits(r.SumDisplay));
+    case kPremiumColumn:
+        return FromAscii(FigureDigits(r.PremiumDisplay));
     case 17:
         return r.InsurerNameLine;
     case 18:
@@ -84,6 +81,23 @@ std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguag
     default:
         return {};
     }
+}
+
+bool IsWholeNumberColumn(std::size_t column) {
+    return column == kIdColumn || column == kSumColumn || column == kPremiumColumn;
+}
+
+std::optional<TRecordStatus> StatusNamed(std::u16string_view word) {
+    const std::u16string wanted = FoldCase(word);
+    for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
+        const auto& statuses = RegisterTexts(language).Statuses;
+        for (std::size_t i = 0; i < statuses.size(); ++i) {
+            if (FoldCase(statuses[i]) == wanted) {
+                return static_cast<TRecordStatus>(i);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<std::vector<std::u16string>>

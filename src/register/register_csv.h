@@ -2,6 +2,7 @@
 
 #include "policy_record.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ inline constexpr std::size_t kRegisterColumns = 24;
 // The columns the operator fills in afterwards.
 inline constexpr std::size_t kSeriesColumn = 19, kNumberColumn = 20, kStatusColumn = 21,
                              kReasonColumn = 22, kNoteColumn = 23;
+// The columns that hold whole numbers, which sort by their value.
+inline constexpr std::size_t kIdColumn = 0, kSumColumn = 15, kPremiumColumn = 16;
+bool IsWholeNumberColumn(std::size_t column);
+
+// The status a word of either language names ("берилган", "Выдан"…), whatever its case.
+std::optional<TRecordStatus> StatusNamed(std::u16string_view word);
 
 std::vector<std::vector<std::u16string>>
 RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language);

@@ -19,10 +19,6 @@
 
 namespace {
 
-QString Text(const std::u16string& text) {
-    return ToQString(text);
-}
-
 std::u16string U16(const QVariant& value) {
     return value.toString().toStdU16String();
 }
@@ -249,29 +245,29 @@ void TRegisterStore::Insert(TPolicyRecord& r) {
                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
                   .arg(IsPostgres(db) ? QStringLiteral(" RETURNING id") : QString()));
     q.addBindValue(QString::fromStdString(r.PrintedAtUtc));
-    q.addBindValue(Text(r.Operator));
-    q.addBindValue(Text(r.Workstation));
-    q.addBindValue(Text(r.Printer));
+    q.addBindValue(ToQString(r.Operator));
+    q.addBindValue(ToQString(r.Workstation));
+    q.addBindValue(ToQString(r.Printer));
     q.addBindValue(static_cast<int>(r.Language));
-    q.addBindValue(Text(r.BaseAmountText));
-    q.addBindValue(Text(r.TariffText));
+    q.addBindValue(ToQString(r.BaseAmountText));
+    q.addBindValue(ToQString(r.TariffText));
     q.addBindValue(static_cast<int>(r.Territory));
     q.addBindValue(static_cast<int>(r.Term));
     q.addBindValue(QString::fromStdString(IsoDate(r.StartDate)));
     q.addBindValue(QString::fromStdString(IsoDate(r.EndDate)));
     q.addBindValue(QString::fromStdString(IsoDate(r.IssueDate)));
-    q.addBindValue(Text(r.NotaryName));
-    q.addBindValue(Text(r.NotaryRequisites));
-    q.addBindValue(Text(r.SumDisplay));
-    q.addBindValue(Text(r.PremiumDisplay));
-    q.addBindValue(Text(r.InsurerNameLine));
-    q.addBindValue(Text(r.InsurerAddressLine));
-    q.addBindValue(Text(r.FormSeries));
+    q.addBindValue(ToQString(r.NotaryName));
+    q.addBindValue(ToQString(r.NotaryRequisites));
+    q.addBindValue(ToQString(r.SumDisplay));
+    q.addBindValue(ToQString(r.PremiumDisplay));
+    q.addBindValue(ToQString(r.InsurerNameLine));
+    q.addBindValue(ToQString(r.InsurerAddressLine));
+    q.addBindValue(ToQString(r.FormSeries));
     q.addBindValue(r.FormNumber.empty() ? QVariant(QMetaType(QMetaType::QString))
-                                        : QVariant(Text(r.FormNumber)));
+                                        : QVariant(ToQString(r.FormNumber)));
     q.addBindValue(static_cast<int>(r.Status));
-    q.addBindValue(Text(r.SpoiledReason));
-    q.addBindValue(Text(r.Note));
+    q.addBindValue(ToQString(r.SpoiledReason));
+    q.addBindValue(ToQString(r.Note));
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         q = QSqlQuery();
@@ -338,17 +334,18 @@ void TRegisterStore::UpdateForm(std::int64_t id, const std::u16string& series,
     QSqlQuery q(QSqlDatabase::database(name_, false));
     q.prepare(QStringLiteral("UPDATE policies SET form_series = ?, form_number = ?, status = ?, "
                              "spoiled_reason = ?, note = ? WHERE id = ?"));
-    q.addBindValue(Text(series));
+    q.addBindValue(ToQString(series));
     q.addBindValue(number.empty() ? QVariant(QMetaType(QMetaType::QString))
-                                  : QVariant(Text(number)));
+                                  : QVariant(ToQString(number)));
     q.addBindValue(static_cast<int>(status));
-    q.addBindValue(Text(reason));
-    q.addBindValue(Text(note));
+    q.addBindValue(ToQString(reason));
+    q.addBindValue(ToQString(note));
     q.addBindValue(static_cast<qlonglong>(id));
     if (!q.exec()) {
         if (IsUniqueViolation(q.lastError())) {
-            throw TFormNumberTaken(
-                ToQString(messages::FormNumberTaken).arg(Text(series), Text(number)).toStdString());
+            throw TFormNumberTaken(ToQString(messages::FormNumberTaken)
+                                       .arg(ToQString(series), ToQString(number))
+                                       .toStdString());
         }
         throw TRegisterError(Reason(q.lastError()).toStdString());
     }
@@ -375,7 +372,7 @@ std::optional<TPolicyRecord> TRegisterStore::LatestOf(const std::u16string& nota
     q.prepare(QStringLiteral("SELECT %1 FROM policies WHERE notary_name = ? "
                              "ORDER BY printed_at DESC, id DESC LIMIT 1")
                   .arg(kColumns));
-    q.addBindValue(Text(notaryName));
+    q.addBindValue(ToQString(notaryName));
     if (!q.exec()) {
         throw TRegisterError(Reason(q.lastError()).toStdString());
     }

@@ -13,6 +13,7 @@
 #include "platform/labeled_edit.h"
 #include "platform/link_label.h"
 #include "platform/picture_control.h"
+#include "platform/print_spooler.h"
 #include "platform/qt_conversions.h"
 #include "policy/figures.h"
 #include "policy/policy_period.h"
@@ -103,8 +104,7 @@ void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
         .PrintedAtUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(),
         .Operator = ToU16(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"))),
         .Workstation = ToU16(QSysInfo::machineHostName()),
-        .Printer = ToU16(printer.outputFileName().isEmpty() ? printer.printerName()
-                                                            : printer.outputFileName()),
+        .Printer = ToU16(PrinterShownName(printer)),
         .Language = input.Language,
         .BaseAmountText = input.BaseAmountText,
         .TariffText = input.TariffText,

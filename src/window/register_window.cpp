@@ -29,10 +29,6 @@ namespace {
 // An unset end of the date range.
 const QDate kNoDate(2000, 1, 1);
 
-bool IsFigureColumn(int column) {
-    return column == 0 || column == 15 || column == 16;
-}
-
 } // namespace
 
 TRegisterModel::TRegisterModel(TRegisterStore& store, TDesktop& desktop, QWidget* owner,
@@ -74,7 +70,7 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const {
     }
     const TPolicyRecord& record = *shown_[static_cast<std::size_t>(index.row())];
     const auto column = static_cast<std::size_t>(index.column());
-    if (role == Qt::UserRole && IsFigureColumn(index.column())) {
+    if (role == Qt::UserRole && IsWholeNumberColumn(column)) {
         // Whole numbers of any length sort as numbers: by length, then by digits.
         const QString digits = ToQString(RegisterCell(record, column, language_));
         return QStringLiteral("%1%2").arg(digits.size(), 6, 10, QLatin1Char('0')).arg(digits);
@@ -116,20 +112,11 @@ bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, in
         changed.FormNumber = text;
         break;
     case kStatusColumn: {
-        // Either language's word for the status.
-        bool known = false;
-        for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
-            const auto& statuses = RegisterTexts(language).Statuses;
-            for (std::size_t i = 0; i < statuses.size(); ++i) {
-                if (FoldCase(statuses[i]) == FoldCase(text)) {
-                    changed.Status = static_cast<TRecordStatus>(i);
-                    known = true;
-                }
-            }
-        }
-        if (!known) {
+        const std::optional<TRecordStatus> status = StatusNamed(text);
+        if (!status) {
             return false;
         }
+        changed.Status = *status;
         break;
     }
     case kReasonColumn:
