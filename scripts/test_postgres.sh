@@ -1,15 +1,16 @@
-# Sourced by scripts/test.sh when run as root: a PostgreSQL cluster of the tests' own in
-# build/postgres, on 127.0.0.1 (port 55433, or the next free one), with a database and a user for
-# the register's tests whose password, new on every run, is only in a PostgreSQL password file of
-# the tests' own. Exports NOTARY_TEST_PG_HOST, _PORT, _DATABASE, _USER, PGPASSFILE, and
-# NOTARY_TEST_PG_CTL (pg_ctl for that cluster, run as the
-# postgres user) for the test of a server that goes away.
+# Sourced by scripts/test.sh when run as root: a PostgreSQL cluster of the tests' own in the
+# checkout's service folder (scripts/service_folder.sh), on 127.0.0.1 (port 55433, or the next
+# free one), with a database and a user for the register's tests whose password, new on every
+# run, is only in a PostgreSQL password file of the tests' own. Exports NOTARY_TEST_PG_HOST,
+# _PORT, _DATABASE, _USER, PGPASSFILE, and NOTARY_TEST_PG_CTL (pg_ctl for that cluster, run as
+# the postgres user) for the test of a server that goes away.
 
 source scripts/packages.sh
+source scripts/service_folder.sh
 install_missing "the test database server" postgresql
 
 pg_bin=$(find /usr/lib/postgresql -maxdepth 2 -name bin -type d | sort -V | tail -1)
-pg_data="$PWD/build/postgres"
+pg_data="$service_folder/postgres"
 as_postgres() { runuser -u postgres -- "$@"; }
 # A port nothing listens on yet, from 55433 up: another checkout's cluster may hold one.
 port_taken() { (echo >"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }

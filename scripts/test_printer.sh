@@ -1,9 +1,11 @@
 # Sourced by scripts/test.sh when run as root: CUPS queues that print into PDF files in folders of
-# the tests' own, one for each resolution the print-spooler tests print at. Exports
-# NOTARY_TEST_PRINTER (the queues' name without the resolution) and NOTARY_TEST_PRINTER_OUTPUT
-# (the folder holding one folder for each resolution).
+# the tests' own in the checkout's service folder (scripts/service_folder.sh), one for each
+# resolution the print-spooler tests print at. Exports NOTARY_TEST_PRINTER (the queues' name
+# without the resolution) and NOTARY_TEST_PRINTER_OUTPUT (the folder holding one folder for each
+# resolution).
 
 source scripts/packages.sh
+source scripts/service_folder.sh
 install_missing "the test printer" cups printer-driver-cups-pdf
 
 # lpstat -r exits 0 either way; its words tell.
@@ -17,7 +19,7 @@ if ! scheduler_running; then
 fi
 
 queue=NotaryPolisTest
-output="$PWD/build/test-printer"
+output="$service_folder/printer"
 for dpi in 300 600 1200; do
     mkdir -p "$output/$dpi"
     # cups-pdf reads cups-pdf-<name>.conf for a device cups-pdf:/<name>, leaving its own queues be.
