@@ -27,16 +27,30 @@ deb="$build/notary-polis_${version}_amd64.deb"
 echo "Built $(basename "$deb"):"
 dpkg-deb --field "$deb" Package Version Architecture Section Maintainer Homepage Depends
 
-installed() { dpkg-query -W -f='${Package}\n' | sort; }
+# apt-get install as it would run on a machine where none of what the program loads at run time
+# is installed, without changing this machine's packages: simulated against a copy of the package
+# state without them.
+bare_status=$(mktemp)
 before=$(mktemp)
 after=$(mktemp)
-trap 'rm -f "$before" "$after"' EXIT
+trap 'rm -f "$bare_status" "$before" "$after"' EXIT
+awk -v RS= -v ORS='\n\n' \
+    '!($1 == "Package:" && $2 ~ /^(libqt6sql6-sqlite|libqt6sql6-psql|qt6-translations-l10n)$/)' \
+    /var/lib/dpkg/status >"$bare_status"
+simulate_install() {
+    apt-get -s -o Dir::State::status="$bare_status" "$@" install "$deb" | awk '$1 == "Inst" {print $2}'
+}
+bare_install=$(simulate_install --no-install-recommends)
+full_install=$(simulate_install)
+
+installed() { dpkg-query -W -f='${Package}\n' | sort; }
 installed >"$before"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 installed >"$after"
 brought=$(comm -13 "$before" "$after")
 files=$(dpkg -L notary-polis)
 failed=0
+not() { ! "$@"; }
 # check WHAT COMMAND...: runs the command and reports WHAT.
 check() {
     local what=$1
@@ -44,6 +58,13 @@ check() {
     if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failed=1; fi
 }
 
+brings() { grep -qx "$2" <<<"$1"; }
+check "an install without recommendations brings the SQLite driver" brings "$bare_install" libqt6sql6-sqlite
+check "an install without recommendations leaves the PostgreSQL driver" \
+    not brings "$bare_install" libqt6sql6-psql
+check "an install with recommendations brings the PostgreSQL driver" brings "$full_install" libqt6sql6-psql
+check "an install with recommendations brings Qt's translations" \
+    brings "$full_install" qt6-translations-l10n
 check "installed as /usr/bin/notary-polis" test "$(command -v notary-polis)" = /usr/bin/notary-polis
 check "--version answers ${version}" test "$(notary-polis --version)" = "notary-polis ${version}"
 # Started on the offscreen platform, it runs until it is stopped.

@@ -14,7 +14,7 @@ void RunGuarded(TDesktop& desktop, QWidget* owner, const std::function<void()>& 
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = ToQString(messages::UnknownError);
+        message = ToQString(Messages().UnknownError);
     }
     desktop.ShowError(owner, ErrorBoxText(message));
 }

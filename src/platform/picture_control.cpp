@@ -11,7 +11,7 @@ TPictureControl::TPictureControl(QWidget* parent, const QString& resource) : QLa
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error(
-            ToQString(messages::StoredPictureMissing).arg(resource).toStdString());
+            ToQString(Messages().StoredPictureMissing).arg(resource).toStdString());
     }
     bytes_ = file.readAll();
 }

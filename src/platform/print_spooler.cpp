@@ -17,7 +17,7 @@ namespace {
 
 [[noreturn]] void Refused(const QPrinter& printer, const QString& reason) {
     throw std::runtime_error(
-        ToQString(messages::PrinterRefused).arg(printer.printerName(), reason).toStdString());
+        ToQString(Messages().PrinterRefused).arg(printer.printerName(), reason).toStdString());
 }
 
 #if defined(NOTARY_HAVE_CUPS)
@@ -68,7 +68,7 @@ void CheckQueueTakesJobs(const QPrinter& printer) {
     }
     const TCupsDest dest = NamedDest(printer.printerName());
     if (!dest) {
-        Refused(printer, cupsLastError() == IPP_STATUS_OK ? ToQString(messages::NoSuchQueue)
+        Refused(printer, cupsLastError() == IPP_STATUS_OK ? ToQString(Messages().NoSuchQueue)
                                                           : LastCupsError());
     }
     const auto option = [&dest](const char* name) {
@@ -81,10 +81,10 @@ void CheckQueueTakesJobs(const QPrinter& printer) {
                              : ToQString(reason) + QStringLiteral(" (") + why + u')';
     };
     if (option("printer-is-accepting-jobs") == u"false") {
-        Refused(printer, withWhy(messages::QueueNotAccepting));
+        Refused(printer, withWhy(Messages().QueueNotAccepting));
     }
     if (option("printer-state") == QString::number(IPP_PSTATE_STOPPED)) {
-        Refused(printer, withWhy(messages::QueueStopped));
+        Refused(printer, withWhy(Messages().QueueStopped));
     }
 #else
     (void)printer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <chrono>
@@ -26,4 +27,12 @@ inline QDate ToQDate(std::chrono::year_month_day date) {
     return QDate(static_cast<int>(date.year()),
                  static_cast<int>(static_cast<unsigned>(date.month())),
                  static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+// The offset of the workstation's local time from UTC at an instant, summer time included.
+inline std::chrono::seconds LocalUtcOffsetAt(std::chrono::sys_seconds instant) {
+    return std::chrono::seconds(
+        QDateTime::fromSecsSinceEpoch(instant.time_since_epoch().count(), Qt::UTC)
+            .toLocalTime()
+            .offsetFromUtc());
 }

@@ -41,7 +41,7 @@ TAlignmentSettings::TReading TAlignmentSettings::Read(const QString& printer, bo
     if (settings->status() != QSettings::NoError) {
         if (firstTime) {
             reported_.insert(printer);
-            reading.Problem = ToQString(messages::UnreadableAlignment).arg(settings->fileName());
+            reading.Problem = ToQString(Messages().UnreadableAlignment).arg(settings->fileName());
         }
         return reading;
     }
@@ -62,7 +62,7 @@ TAlignmentSettings::TReading TAlignmentSettings::Read(const QString& printer, bo
         if (firstTime) {
             reported_.insert(printer);
             reading.Problem =
-                ToQString(messages::BadAlignment)
+                ToQString(Messages().BadAlignment)
                     .arg(printer, QString::fromStdString(e.Key), QString::fromStdString(e.Text));
         }
     }
@@ -81,7 +81,7 @@ void TAlignmentSettings::Save(const QString& printer, const TPrinterAlignment& a
     settings->sync();
     if (settings->status() != QSettings::NoError) {
         throw std::runtime_error(
-            ToQString(messages::CannotSaveAlignment).arg(settings->fileName()).toStdString());
+            ToQString(Messages().CannotSaveAlignment).arg(settings->fileName()).toStdString());
     }
     // A fresh reading of this printer may be reported again.
     reported_.remove(printer);

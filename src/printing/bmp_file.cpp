@@ -95,7 +95,7 @@ void ReadBmpFile(const QString& path, TPageImage& page) {
     if (file.read(reinterpret_cast<char*>(header.data()), kHeaderBytes) !=
             static_cast<qint64>(kHeaderBytes) ||
         header != PageHeader()) {
-        Fail(messages::NotThePageImage, path);
+        Fail(Messages().NotThePageImage, path);
     }
     if (file.read(reinterpret_cast<char*>(page.Pixels()),
                   static_cast<qint64>(TPageImage::kBytes)) !=

@@ -85,7 +85,7 @@ void DrawJpegPicture(TPageImage& page, int x, int y, std::span<const unsigned ch
                                 static_cast<unsigned long>(jpeg.size()), row.data());
     jpeg_destroy_decompress(&info);
     if (!decoded) {
-        throw std::runtime_error(ToQString(messages::PictureUndecodable)
+        throw std::runtime_error(ToQString(Messages().PictureUndecodable)
                                      .arg(QString::fromLocal8Bit(errors.Message))
                                      .toStdString());
     }

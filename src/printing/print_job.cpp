@@ -36,8 +36,8 @@ class TTemporaryPageFile {
 [[noreturn]] void PrinterFailed(const QPrinter& printer) {
     const QString name = PrinterShownName(printer);
     // With no print system to ask, Qt knows of no printer at all.
-    throw std::runtime_error((name.isEmpty() ? ToQString(messages::NoPrinter)
-                                             : ToQString(messages::PrinterFailed).arg(name))
+    throw std::runtime_error((name.isEmpty() ? ToQString(Messages().NoPrinter)
+                                             : ToQString(Messages().PrinterFailed).arg(name))
                                  .toStdString());
 }
 

@@ -22,13 +22,14 @@ std::u16string Quoted(const std::u16string& field) {
 
 } // namespace
 
-std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguage language) {
+std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguage language,
+                            const TUtcOffsetAt& localOffset) {
     const TLanguageTexts& captions = LanguageTexts(language);
     switch (column) {
     case kIdColumn:
         return FromAscii(std::to_string(r.Id));
-    case 1:
-        return FromAscii(r.PrintedAtUtc);
+    case kPrintedColumn:
+        return FromAscii(LocalPrintTime(r, localOffset));
     case 2:
         return r.Operator;
     case 3:
@@ -101,7 +102,8 @@ std::optional<TRecordStatus> StatusNamed(std::u16string_view word) {
 }
 
 std::vector<std::vector<std::u16string>>
-RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language) {
+RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language,
+             const TUtcOffsetAt& localOffset) {
     const TRegisterTexts& texts = RegisterTexts(language);
     std::vector<std::vector<std::u16string>> rows;
     rows.reserve(shown.size() + 1);
@@ -110,7 +112,7 @@ RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language)
         std::vector<std::u16string>& row = rows.emplace_back();
         row.reserve(kRegisterColumns);
         for (std::size_t column = 0; column < kRegisterColumns; ++column) {
-            row.push_back(RegisterCell(*record, column, language));
+            row.push_back(RegisterCell(*record, column, language, localOffset));
         }
     }
     return rows;

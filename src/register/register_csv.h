@@ -1,6 +1,7 @@
 #pragma once
 
 #include "policy_record.h"
+#include "print_time.h"
 
 #include <optional>
 #include <string>
@@ -8,22 +9,26 @@
 
 // The register as the window's table shows it and the export writes it: a heading row in the
 // window's language, then a row for each record. Dates are ISO dates, the figures whole numbers
-// without grouping, the time printed ISO 8601 in UTC.
+// without grouping, the time printed ISO 8601 in the workstation's local time with its offset.
 // One cell of that table: `column` counts from 0 in the heading's order.
-std::u16string RegisterCell(const TPolicyRecord& record, std::size_t column, TLanguage language);
+std::u16string RegisterCell(const TPolicyRecord& record, std::size_t column, TLanguage language,
+                            const TUtcOffsetAt& localOffset);
 inline constexpr std::size_t kRegisterColumns = 24;
 // The columns the operator fills in afterwards.
 inline constexpr std::size_t kSeriesColumn = 19, kNumberColumn = 20, kStatusColumn = 21,
                              kReasonColumn = 22, kNoteColumn = 23;
 // The columns that hold whole numbers, which sort by their value.
 inline constexpr std::size_t kIdColumn = 0, kSumColumn = 15, kPremiumColumn = 16;
+// When the policy was printed.
+inline constexpr std::size_t kPrintedColumn = 1;
 bool IsWholeNumberColumn(std::size_t column);
 
 // The status a word of either language names ("берилган", "Выдан"…), whatever its case.
 std::optional<TRecordStatus> StatusNamed(std::u16string_view word);
 
 std::vector<std::vector<std::u16string>>
-RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language);
+RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language,
+             const TUtcOffsetAt& localOffset);
 
 // Rows as CSV for spreadsheet programs under Uzbek and Russian regional settings: UTF-8 with a
 // byte-order mark, ";" between fields, CR LF after each row, a field quoted when it holds ";",

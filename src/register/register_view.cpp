@@ -21,10 +21,6 @@ char16_t FoldLetter(char16_t c) {
     return c;
 }
 
-std::chrono::sys_days PrintDay(const TPolicyRecord& record) {
-    return std::chrono::sys_days(DateFromIso(std::string_view(record.PrintedAtUtc).substr(0, 10)));
-}
-
 // Digits only, with no sign: the magnitude of a whole number.
 std::string AddMagnitudes(const std::string& a, const std::string& b) {
     std::string sum;
@@ -74,15 +70,17 @@ std::u16string FoldCase(std::u16string_view text) {
     return folded;
 }
 
-bool Matches(const TPolicyRecord& record, const TRegisterFilter& filter) {
+bool Matches(const TPolicyRecord& record, const TRegisterFilter& filter,
+             const TUtcOffsetAt& localOffset) {
     if (filter.Status && record.Status != *filter.Status) {
         return false;
     }
-    if (filter.PrintedFrom && PrintDay(record) < std::chrono::sys_days(*filter.PrintedFrom)) {
-        return false;
-    }
-    if (filter.PrintedTo && PrintDay(record) > std::chrono::sys_days(*filter.PrintedTo)) {
-        return false;
+    if (filter.PrintedFrom || filter.PrintedTo) {
+        const std::chrono::year_month_day day = LocalPrintDay(record, localOffset);
+        if (!day.ok() || (filter.PrintedFrom && day < *filter.PrintedFrom) ||
+            (filter.PrintedTo && day > *filter.PrintedTo)) {
+            return false;
+        }
     }
     if (filter.Text.empty()) {
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "policy_record.h"
+#include "print_time.h"
 
 #include <optional>
 #include <string>
@@ -10,12 +11,13 @@
 struct TRegisterFilter {
     // Found in the notary's name or requisites, whatever the case, Cyrillic or Latin.
     std::u16string Text{};
-    // Print dates (UTC), both ends included.
+    // Print dates in local time, both ends included.
     std::optional<std::chrono::year_month_day> PrintedFrom{}, PrintedTo{};
     std::optional<TRecordStatus> Status{};
 };
 
-bool Matches(const TPolicyRecord& record, const TRegisterFilter& filter);
+bool Matches(const TPolicyRecord& record, const TRegisterFilter& filter,
+             const TUtcOffsetAt& localOffset);
 
 // The count and the sum of the premiums of the records shown, for the month's report. The sum is
 // exact, in whole sums as the premiums were printed.

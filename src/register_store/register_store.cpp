@@ -61,7 +61,7 @@ std::vector<QStringList> Migrations(bool postgres) {
 
 [[noreturn]] void Fail(const TRegisterConnection& connection, const QString& reason) {
     throw TRegisterError(
-        ToQString(messages::RegisterUnavailable).arg(connection.Name(), reason).toStdString());
+        ToQString(Messages().RegisterUnavailable).arg(connection.Name(), reason).toStdString());
 }
 
 QString Reason(const QSqlError& error) {
@@ -343,7 +343,7 @@ void TRegisterStore::UpdateForm(std::int64_t id, const std::u16string& series,
     q.addBindValue(static_cast<qlonglong>(id));
     if (!q.exec()) {
         if (IsUniqueViolation(q.lastError())) {
-            throw TFormNumberTaken(ToQString(messages::FormNumberTaken)
+            throw TFormNumberTaken(ToQString(Messages().FormNumberTaken)
                                        .arg(ToQString(series), ToQString(number))
                                        .toStdString());
         }

@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -21,7 +22,71 @@ constexpr std::array<TValidationTexts, 2> kValidationTexts{{
     },
 }};
 
+constexpr std::array<TMessageTexts, 2> kMessageTexts{{
+    {
+        .PrinterFailed = u"\"%1\" принтери саҳифани чоп эта олмади",
+        .NoPrinter = u"Саҳифани чоп этиш учун принтер йўқ: чоп этиш тизими жавоб бермаяпти",
+        .PrinterRefused = u"\"%1\" принтери саҳифани қабул қилмади: %2",
+        .NoSuchQueue = u"бундай чоп этиш навбати йўқ",
+        .QueueNotAccepting = u"навбат топшириқларни қабул қилмаяпти",
+        .QueueStopped = u"навбат тўхтатилган",
+        .BadAlignment = u"\"%1\" принтери учун сақланган тўғрилаш ишлатилмайди: %2 қиймати "
+                        u"\"%3\", у рухсат этилган оралиқдаги сон эмас. Тўғрилаш қайта "
+                        u"сақлангунча саҳифа тузатишсиз чоп этилади",
+        .UnreadableAlignment = u"Принтерларни тўғрилаш маълумотларини \"%1\" файлидан ўқиб "
+                               u"бўлмайди. Тўғрилаш қайта сақлангунча саҳифалар тузатишсиз "
+                               u"чоп этилади",
+        .CannotSaveAlignment = u"Принтерни тўғрилашни \"%1\" файлига сақлаб бўлмайди",
+        .NotInRegister = u"Полис чоп этилди, лекин реестрга ёзилмади: %1",
+        .RegisterUnavailable = u"\"%1\" реестрини очиб бўлмайди: %2. Дастур қайта ишга "
+                               u"туширилгунча полислар реестрга ёзилмасдан чоп этилади",
+        .FormNumberTaken = u"%1 %2 бланки реестрда аллақачон бор: бланк рақами ўз сериясида "
+                           u"бир марта ишлатилади",
+        .NotThePageImage = u"\"%1\" файли ёзилган саҳифа тасвири эмас.",
+        .PictureUndecodable = u"Саҳифа расмини ўқиб бўлмайди: %1",
+        .StoredPictureMissing = u"Сақланган %1 расми йўқ",
+        .UnknownError = u"Номаълум хато",
+    },
+    {
+        .PrinterFailed = u"Принтер \"%1\" не смог напечатать страницу",
+        .NoPrinter = u"Нет принтера для печати страницы: система печати не отвечает",
+        .PrinterRefused = u"Принтер \"%1\" не принял страницу: %2",
+        .NoSuchQueue = u"такой очереди печати нет",
+        .QueueNotAccepting = u"очередь не принимает задания",
+        .QueueStopped = u"очередь остановлена",
+        .BadAlignment = u"Сохранённая настройка принтера \"%1\" не используется: %2 равно "
+                        u"\"%3\", а не числу из допустимого диапазона. Пока настройка не "
+                        u"сохранена заново, страница печатается без поправки",
+        .UnreadableAlignment = u"Настройки принтеров не читаются из файла \"%1\". Пока "
+                               u"настройка не сохранена заново, страницы печатаются без поправки",
+        .CannotSaveAlignment = u"Настройку принтера не удаётся сохранить в файл \"%1\"",
+        .NotInRegister = u"Полис напечатан, но не записан в реестр: %1",
+        .RegisterUnavailable = u"Реестр \"%1\" не открывается: %2. Пока программа не будет "
+                               u"запущена заново, полисы печатаются без записи в реестр",
+        .FormNumberTaken = u"Бланк %1 %2 уже есть в реестре: номер бланка используется в своей "
+                           u"серии один раз",
+        .NotThePageImage = u"Файл \"%1\" не является записанным изображением страницы.",
+        .PictureUndecodable = u"Изображение страницы не читается: %1",
+        .StoredPictureMissing = u"Нет сохранённого изображения %1",
+        .UnknownError = u"Неизвестная ошибка",
+    },
+}};
+
+std::atomic<TLanguage> messageLanguage{TLanguage::Uzbek};
+
 } // namespace
+
+const TMessageTexts& MessageTexts(TLanguage language) {
+    return kMessageTexts.at(static_cast<std::size_t>(language));
+}
+
+void SetMessageLanguage(TLanguage language) {
+    messageLanguage = language;
+}
+
+const TMessageTexts& Messages() {
+    return MessageTexts(messageLanguage);
+}
 
 const TValidationTexts& ValidationTexts(TLanguage language) {
     return kValidationTexts.at(static_cast<std::size_t>(language));

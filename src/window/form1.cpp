@@ -97,7 +97,7 @@ void TForm1::NotaryPicked(const QString& name) {
 void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
     if (!register_) {
         throw std::runtime_error(
-            ToQString(messages::NotInRegister).arg(registerProblem_).toStdString());
+            ToQString(Messages().NotInRegister).arg(registerProblem_).toStdString());
     }
     const TPolicyInput input = ReadPolicyInput();
     TPolicyRecord record{
@@ -124,7 +124,7 @@ void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
         register_->Add(record);
     } catch (const TRegisterError& e) {
         throw std::runtime_error(
-            ToQString(messages::NotInRegister).arg(QString::fromUtf8(e.what())).toStdString());
+            ToQString(Messages().NotInRegister).arg(QString::fromUtf8(e.what())).toStdString());
     }
     RefreshNotaryNames();
 }
@@ -218,6 +218,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ApplyLanguage(TLanguage language) {
+    SetMessageLanguage(language);
+    qtTranslations_.Use(language);
+    MakePrintDialog();
     const TLanguageTexts& texts = LanguageTexts(language);
     SetControlCaption(*Label20, *ComboBox3, ToQString(texts.TermCaption));
     FillTermList(language);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/page_one.h"
+#include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
 
@@ -88,7 +89,7 @@ class TForm1 : public QMainWindow {
     QAction* N7;
     // Offers the register's notaries as the name is typed, the most recent first.
     QCompleter* NotaryCompleter = nullptr;
-    QPrintDialog* PrintDialog1;
+    QPrintDialog* PrintDialog1 = nullptr;
 
     // Printed on page one; set by FormCreate.
     std::u16string InsurerNameLine;
@@ -103,6 +104,7 @@ class TForm1 : public QMainWindow {
     void CreateControls();
     void SetTabOrder();
     void ConnectHandlers();
+    void MakePrintDialog();
 
     void FormCreate();
     void ComboBox2Change();
@@ -147,6 +149,7 @@ class TForm1 : public QMainWindow {
     void RecordPolicy(const TPageOneInput& page, const QPrinter& printer);
 
     TDesktop& desktop_;
+    TQtTranslations qtTranslations_;
     // The thousands separator the shown figures were written with.
     char16_t figuresThousandSeparator_ = u' ';
     // The print dialog's printer, kept with its settings for the whole run.

@@ -173,10 +173,30 @@ void TForm1::CreateControls() {
     Button2 = MakeButton(GroupBox4, "Button2", 217, 62);
 
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    PrintDialog1 = Named(new QPrintDialog(printer_.get(), this), "PrintDialog1");
+    MakePrintDialog();
+}
+
+// Qt's print dialog takes its texts from the translation in use when it is made, so a new language
+// needs a new dialog. It is made on the same printer, which keeps the operator's settings, and
+// offers what the last one offered.
+void TForm1::MakePrintDialog() {
     // No page range and no selection at first. Printing to a PDF file stays on offer: on a
     // desktop without printer queues it is the only destination.
-    PrintDialog1->setOptions(QAbstractPrintDialog::PrintToFile);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile;
+    int minPage = 0;
+    int maxPage = 0;
+    if (PrintDialog1 != nullptr) {
+        options = PrintDialog1->options();
+        minPage = PrintDialog1->minPage();
+        maxPage = PrintDialog1->maxPage();
+        delete PrintDialog1;
+    }
+    PrintDialog1 = Named(new QPrintDialog(printer_.get(), this), "PrintDialog1");
+    PrintDialog1->setOptions(options);
+    // Setting a page range puts the range on offer too.
+    if (options.testFlag(QAbstractPrintDialog::PrintPageRange)) {
+        PrintDialog1->setMinMax(minPage, maxPage);
+    }
 }
 
 void TForm1::SetTabOrder() {

@@ -49,7 +49,7 @@ void TRegisterModel::Filter(const TRegisterFilter& filter) {
     beginResetModel();
     shown_.clear();
     for (const TPolicyRecord& record : records_) {
-        if (Matches(record, filter)) {
+        if (Matches(record, filter, LocalUtcOffsetAt)) {
             shown_.push_back(&record);
         }
     }
@@ -70,13 +70,17 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const {
     }
     const TPolicyRecord& record = *shown_[static_cast<std::size_t>(index.row())];
     const auto column = static_cast<std::size_t>(index.column());
+    if (role == Qt::UserRole && column == kPrintedColumn) {
+        // In the order of the instants, whatever offsets summer time gave the local times.
+        return QString::fromStdString(record.PrintedAtUtc);
+    }
     if (role == Qt::UserRole && IsWholeNumberColumn(column)) {
         // Whole numbers of any length sort as numbers: by length, then by digits.
-        const QString digits = ToQString(RegisterCell(record, column, language_));
+        const QString digits = ToQString(RegisterCell(record, column, language_, LocalUtcOffsetAt));
         return QStringLiteral("%1%2").arg(digits.size(), 6, 10, QLatin1Char('0')).arg(digits);
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole) {
-        return ToQString(RegisterCell(record, column, language_));
+        return ToQString(RegisterCell(record, column, language_, LocalUtcOffsetAt));
     }
     return {};
 }
@@ -264,7 +268,7 @@ void TRegisterWindow::ExportShown() {
         rows.push_back(model_.Shown()[static_cast<std::size_t>(
             sorted_->mapToSource(sorted_->index(row, 0)).row())]);
     }
-    const std::string csv = CsvText(RegisterRows(rows, language_));
+    const std::string csv = CsvText(RegisterRows(rows, language_, LocalUtcOffsetAt));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(csv.data(), static_cast<qint64>(csv.size())) !=

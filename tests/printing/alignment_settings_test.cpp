@@ -1,4 +1,6 @@
+#include "platform/qt_conversions.h"
 #include "printing/alignment_settings.h"
+#include "texts/messages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,10 +58,7 @@ TEST(AlignmentSettings, WhatIsNotAnAlignmentIsReportedOnceAndLeftAlone) {
         TAlignmentSettings settings(ini);
         const auto first = settings.Read(QStringLiteral("Laser"));
         EXPECT_EQ(first.Problem,
-                  QStringLiteral("The alignment saved for the printer \"Laser\" is not used: %1 is "
-                                 "\"%2\", not a number within its range. The page prints without "
-                                 "correction until the alignment is saved again")
-                      .arg(c.Key, c.Text));
+                  ToQString(Messages().BadAlignment).arg(QStringLiteral("Laser"), c.Key, c.Text));
         EXPECT_DOUBLE_EQ(first.Alignment.OffsetXMm, 0) << c.Content.toStdString();
         EXPECT_DOUBLE_EQ(first.Alignment.OffsetYMm, 0) << c.Content.toStdString();
         const auto second = settings.Read(QStringLiteral("Laser"));

@@ -9,6 +9,20 @@ namespace {
 
 using namespace std::chrono;
 
+seconds Utc(sys_seconds) {
+    return seconds(0);
+}
+
+seconds Tashkent(sys_seconds) {
+    return hours(5);
+}
+
+// Central European time: +01:00, +02:00 in summer from 01:00 UTC on 28 March 2027.
+seconds Berlin(sys_seconds instant) {
+    const sys_seconds summer = sys_days(2027y / March / 28) + hours(1);
+    return instant >= summer ? hours(2) : hours(1);
+}
+
 TPolicyRecord Record(std::u16string name, std::u16string requisites, std::string printed,
                      std::u16string premium, TRecordStatus status = TRecordStatus::Issued) {
     TPolicyRecord r;
@@ -49,8 +63,49 @@ TEST(RegisterFilter, FindsByNameOrRequisitesInAnyCaseDateAndStatus) {
         {{.Text = u"о", .Status = TRecordStatus::Issued}, true, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Matches(karimov, c.Filter), c.Karimov) << ToUtf8(c.Filter.Text);
-        EXPECT_EQ(Matches(smith, c.Filter), c.Smith) << ToUtf8(c.Filter.Text);
+        EXPECT_EQ(Matches(karimov, c.Filter, Utc), c.Karimov) << ToUtf8(c.Filter.Text);
+        EXPECT_EQ(Matches(smith, c.Filter, Utc), c.Smith) << ToUtf8(c.Filter.Text);
+    }
+}
+
+// Kept in UTC, read in local time: a policy printed late in the evening in Tashkent is printed on
+// the next day in UTC, and the month's report counts it where the operator printed it.
+TEST(RegisterPrintTime, ShownAndFilteredInLocalTime) {
+    const struct {
+        std::string Utc;
+        TUtcOffsetAt Offset;
+        std::string Shown;
+        year_month_day Day;
+    } cases[] = {
+        {"2027-03-19T09:30:00Z", Utc, "2027-03-19T09:30:00+00:00", 2027y / March / 19},
+        {"2027-03-19T09:30:00Z", Tashkent, "2027-03-19T14:30:00+05:00", 2027y / March / 19},
+        {"2027-03-31T19:00:00Z", Tashkent, "2027-04-01T00:00:00+05:00", 2027y / April / 1},
+        {"2027-03-28T00:59:59Z", Berlin, "2027-03-28T01:59:59+01:00", 2027y / March / 28},
+        {"2027-03-28T01:00:00Z", Berlin, "2027-03-28T03:00:00+02:00", 2027y / March / 28},
+        {"2027-01-01T02:00:00Z", [](sys_seconds) -> seconds { return -hours(3) - minutes(30); },
+         "2026-12-31T22:30:00-03:30", 2026y / December / 31},
+    };
+    for (const auto& c : cases) {
+        TPolicyRecord r = Record(u"A", u"", c.Utc, u"1");
+        EXPECT_EQ(LocalPrintTime(r, c.Offset), c.Shown) << c.Utc;
+        EXPECT_EQ(LocalPrintDay(r, c.Offset), c.Day) << c.Utc;
+        EXPECT_EQ(RegisterCell(r, kPrintedColumn, TLanguage::Uzbek, c.Offset), FromAscii(c.Shown));
+        EXPECT_TRUE(Matches(r, {.PrintedFrom = c.Day, .PrintedTo = c.Day}, c.Offset)) << c.Utc;
+        EXPECT_FALSE(Matches(r, {.PrintedTo = sys_days(c.Day) - days(1)}, c.Offset)) << c.Utc;
+        EXPECT_FALSE(Matches(r, {.PrintedFrom = sys_days(c.Day) + days(1)}, c.Offset)) << c.Utc;
+    }
+}
+
+// What another program wrote into a shared register is shown as it stands and found by no date.
+TEST(RegisterPrintTime, ATimeThatCannotBeReadIsShownAsStored) {
+    for (const std::string stored :
+         {"", "2027-03-19", "2027-03-19 09:30:00", "2027-02-30T09:30:00Z", "2027-03-19T24:00:00Z",
+          "2027-03-19T09:30:00+05:00"}) {
+        const TPolicyRecord r = Record(u"A", u"", stored, u"1");
+        EXPECT_FALSE(InstantFromIso(stored)) << stored;
+        EXPECT_EQ(LocalPrintTime(r, Tashkent), stored);
+        EXPECT_FALSE(Matches(r, {.PrintedFrom = 2000y / January / 1}, Tashkent)) << stored;
+        EXPECT_TRUE(Matches(r, {}, Tashkent)) << stored;
     }
 }
 
@@ -92,12 +147,13 @@ TEST(RegisterCsv, ReadsBackAsTheRowsShownWithHostileTexts) {
                "2027-03-19T09:30:00Z", u"2 230 000");
     const TPolicyRecord plain = Record(u"Қодиров", u"МФО 00123", "2027-03-20T10:00:00Z", u"557 503",
                                        TRecordStatus::Spoiled);
-    const auto rows = RegisterRows({&hostile, &plain}, TLanguage::Russian);
+    const auto rows = RegisterRows({&hostile, &plain}, TLanguage::Russian, Tashkent);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][0], u"№");
     EXPECT_EQ(rows[0][16], u"Страховая премия");
-    EXPECT_EQ(rows[1][10], u"2027-03-20"); // dates as dates
-    EXPECT_EQ(rows[1][15], u"223000000");  // figures as numbers
+    EXPECT_EQ(rows[1][1], u"2027-03-19T14:30:00+05:00"); // local time with its offset
+    EXPECT_EQ(rows[1][10], u"2027-03-20");               // dates as dates
+    EXPECT_EQ(rows[1][15], u"223000000");                // figures as numbers
     EXPECT_EQ(rows[1][16], u"2230000");
     EXPECT_EQ(rows[1][8], u"Город");
     EXPECT_EQ(rows[2][21], u"испорчен");

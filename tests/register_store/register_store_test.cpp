@@ -1,7 +1,9 @@
 // The register against a real SQLite file and a real PostgreSQL server (make test starts one of
 // its own when it runs as root; in CI these tests must run).
+#include "platform/qt_conversions.h"
 #include "register_store/register_store.h"
 #include "support/scratch_directory.h"
+#include "texts/messages.h"
 #include "window/form_driver.h"
 
 #include <QDir>
@@ -161,8 +163,9 @@ TEST_P(RegisterStore, AFormNumberIsUsedOnceInItsSeries) {
         store.UpdateForm(b.Id, u"AB", u"0001", TRecordStatus::Issued, u"", u"");
         ADD_FAILURE() << "a second record took form AB 0001";
     } catch (const TFormNumberTaken& e) {
-        EXPECT_STREQ(e.what(), "The form AB 0001 is in the register already: a form number is "
-                               "used once in its series");
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  ToQString(Messages().FormNumberTaken)
+                      .arg(QStringLiteral("AB"), QStringLiteral("0001")));
     }
     store.UpdateForm(b.Id, u"AC", u"0001", TRecordStatus::Spoiled, u"jammed", u"");
     // No number yet is no number: any records may be without one.
@@ -266,8 +269,8 @@ TEST(RegisterStoreSqlite, ACorruptFileIsReportedAndLeftAlone) {
         ADD_FAILURE() << "a corrupt file opened";
     } catch (const TRegisterError& e) {
         const QString message = QString::fromUtf8(e.what());
-        EXPECT_TRUE(
-            message.startsWith(QStringLiteral("The register \"%1\" cannot be opened: ").arg(path)))
+        EXPECT_TRUE(message.startsWith(
+            ToQString(Messages().RegisterUnavailable).arg(path, QString()).section(u'.', 0, 0)))
             << e.what();
         EXPECT_TRUE(message.contains(u"not a database")) << e.what();
     }
@@ -290,11 +293,12 @@ TEST(RegisterStorePostgres, WrongCredentialsAreNamed) {
         TRegisterStore store(*connection);
         ADD_FAILURE() << "an unknown user got in";
     } catch (const TRegisterError& e) {
+        const QString name = QStringLiteral("nobody_here@%1:%2/%3")
+                                 .arg(connection->Host)
+                                 .arg(connection->Port)
+                                 .arg(connection->Database);
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-            QStringLiteral("The register \"nobody_here@%1:%2/%3\" cannot be opened: ")
-                .arg(connection->Host)
-                .arg(connection->Port)
-                .arg(connection->Database)))
+            ToQString(Messages().RegisterUnavailable).arg(name, QString()).section(u'.', 0, 0)))
             << e.what();
     }
 }
@@ -344,8 +348,7 @@ TEST(RegisterStorePostgres, AServerGoneBetweenTwoPrintsIsSaidAndComesBack) {
     QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
     const bool restarted = Server("start");
     ASSERT_EQ(d.Desktop.Errors.size(), 1);
-    EXPECT_TRUE(d.Desktop.Errors[0].startsWith(
-        QStringLiteral("The policy was printed but is not in the register: ")))
+    EXPECT_TRUE(d.Desktop.Errors[0].startsWith(ToQString(Messages().NotInRegister).arg(QString())))
         << d.Desktop.Errors[0].toStdString();
     EXPECT_TRUE(current.Files().isEmpty());
     ASSERT_TRUE(restarted);

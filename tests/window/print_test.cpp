@@ -2,6 +2,7 @@
 
 #include "layout/page_one.h"
 #include "layout/page_two.h"
+#include "platform/qt_conversions.h"
 #include "printing/ink_regions.h"
 #include "printing/page_image.h"
 #include "printing/print_job.h"
@@ -9,6 +10,7 @@
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
 #include "support/small_disk.h"
+#include "texts/messages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -225,9 +227,12 @@ TEST(PrintPage, FullDiskShowsTheSystemsReasonAndLeavesNoFile) {
     p.PrintPageOne();
     QDir::setCurrent(p.Current.Path());
     ASSERT_EQ(p.Desktop.Errors.size(), 1);
-    EXPECT_EQ(p.Desktop.Errors[0], QStringLiteral("Error writing file \"%1/vedovezi1.bmp\". No "
-                                                  "space left on device.")
-                                       .arg(disk.Path()));
+    // The system's reason as Qt gives it, in Qt's translation for the window's language.
+    EXPECT_EQ(
+        p.Desktop.Errors[0],
+        QStringLiteral("Error writing file \"%1/vedovezi1.bmp\". %2.")
+            .arg(disk.Path(), QCoreApplication::translate("QIODevice", "No space left on device")))
+        << p.Desktop.Errors[0].toStdString();
     EXPECT_TRUE(QDir(disk.Path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(p.Desktop.Dialogs.isEmpty());
     EXPECT_FALSE(p.Printed());
@@ -241,9 +246,8 @@ TEST(PrintPage, PrinterFailureShowsTheErrorBoxAndLeavesNoFile) {
         p.PrintPageOne();
     }
     ASSERT_EQ(p.Desktop.Errors.size(), 1);
-    EXPECT_EQ(
-        p.Desktop.Errors[0],
-        QStringLiteral("The printer \"/nonexistent-dir/printed.pdf\" could not print the page."));
+    EXPECT_EQ(p.Desktop.Errors[0],
+              ToQString(u"\"/nonexistent-dir/printed.pdf\" принтери саҳифани чоп эта олмади."));
     EXPECT_TRUE(p.Current.Files().isEmpty());
 }
 

@@ -3,10 +3,12 @@
 // SQLite file, in a data folder of the test run's own.
 #include "window/form_driver.h"
 
+#include "platform/qt_conversions.h"
 #include "register_store/register_store.h"
 #include "support/csv_reader.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
+#include "texts/messages.h"
 #include "window/register_window.h"
 
 #include <QAbstractItemView>
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -127,7 +131,7 @@ TEST(Register, ARecordThatCannotBeWrittenIsSaidAtOnce) {
     EXPECT_TRUE(QFileInfo::exists(f.Desktop.PdfOutput));
     ASSERT_EQ(f.Desktop.Errors.size(), 1);
     EXPECT_TRUE(f.Desktop.Errors[0].startsWith(
-        QStringLiteral("The policy was printed but is not in the register: ")))
+        ToQString(MessageTexts(TLanguage::Uzbek).NotInRegister).arg(QString())))
         << f.Desktop.Errors[0].toStdString();
     EXPECT_TRUE(f.Desktop.Errors[0].contains(u"policies")) << f.Desktop.Errors[0].toStdString();
     EXPECT_TRUE(f.Current.Files().isEmpty());
@@ -187,8 +191,8 @@ TEST(Register, WindowFindsEditsExportsAndReopens) {
         EXPECT_TRUE(table.setData(table.index(0, 19), QStringLiteral("AB")));
         EXPECT_FALSE(table.setData(table.index(0, 20), QStringLiteral("000123")));
         EXPECT_EQ(f.Desktop.Messages,
-                  QStringList{"The form AB 000123 is in the register already: a form number is "
-                              "used once in its series"});
+                  QStringList{ToQString(u"AB 000123 бланки реестрда аллақачон бор: бланк рақами "
+                                        u"ўз сериясида бир марта ишлатилади")});
         f.Desktop.Messages.clear();
         EXPECT_EQ(table.index(0, 20).data().toString(), QString());
 
@@ -213,6 +217,67 @@ TEST(Register, WindowFindsEditsExportsAndReopens) {
     // Reprinting from here is a new record.
     QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
     EXPECT_EQ(TRegisterFixture::Records().size(), 3u);
+}
+
+// Sets the time zone of the program's local time for the life of one test.
+class TLocalZone {
+  public:
+    explicit TLocalZone(const char* zone)
+        : before_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TLocalZone() {
+        had_ ? qputenv("TZ", before_) : qunsetenv("TZ");
+        tzset();
+    }
+    TLocalZone(const TLocalZone&) = delete;
+    TLocalZone& operator=(const TLocalZone&) = delete;
+
+  private:
+    QByteArray before_;
+    bool had_;
+};
+
+// The register keeps UTC; the window shows and filters the workstation's local time. A policy
+// printed at 01:30 in Tashkent is printed on the day before in UTC.
+TEST(Register, PrintTimesAreShownAndFilteredInLocalTime) {
+    const TLocalZone tashkent("Asia/Tashkent");
+    TRegisterFixture f;
+    f.PrintFor(kKarimov, kKarimovRequisites);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("night"));
+        db.setDatabaseName(RegisterConnectionFromSettings().Database);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(
+            QStringLiteral("UPDATE policies SET printed_at = '2027-03-19T20:30:00Z'")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("night"));
+    f.Desktop.OnDialog = [](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        QAbstractItemModel& table = *w.Table->model();
+        EXPECT_EQ(table.headerData(1, Qt::Horizontal).toString(), u"Чоп этилган");
+        EXPECT_EQ(table.index(0, 1).data().toString(), u"2027-03-20T01:30:00+05:00");
+        const struct {
+            QDate From, To;
+            int Rows;
+        } cases[] = {
+            {QDate(2027, 3, 20), QDate(2027, 3, 20), 1},
+            {QDate(2027, 3, 19), QDate(2027, 3, 19), 0},
+            {QDate(2027, 3, 21), QDate(2027, 3, 31), 0},
+            {QDate(2027, 3, 1), QDate(2027, 3, 20), 1},
+        };
+        for (const auto& c : cases) {
+            w.PrintedFrom->setDate(c.From);
+            w.PrintedTo->setDate(c.To);
+            EXPECT_EQ(table.rowCount(), c.Rows) << c.From.toString(Qt::ISODate).toStdString();
+        }
+        return false;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.DialogsShown, 1);
 }
 
 // A record that calculates to other figures today (a changed rule) is opened with a word.
