@@ -13,7 +13,11 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 source scripts/packages.sh
-install_missing "the package's checks" desktop-file-utils appstream dpkg-dev file
+install_missing "the package's checks" desktop-file-utils appstream dpkg-dev file sqlite3
+if [[ -z ${NOTARY_TEST_PRINTER:-} ]]; then
+    echo "No printer queue of the tests' own to print on: scripts/test.sh sets them up." >&2
+    exit 1
+fi
 
 if dpkg-query -W -f='${Status}' notary-polis 2>/dev/null | grep -q 'install ok installed'; then
     echo "notary-polis is installed already; this test installs and removes it itself." >&2
@@ -25,7 +29,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$build/notary-polis_${version}_amd64.deb"
 [[ -f "$deb" ]] || { echo "no package at $deb" >&2; exit 1; }
 echo "Built $(basename "$deb"):"
-dpkg-deb --field "$deb" Package Version Architecture Section Maintainer Homepage Depends
+dpkg-deb --field "$deb" Package Version Architecture Section Maintainer Homepage Depends \
+    Recommends
 
 # apt-get install as it would run on a machine where none of what the program loads at run time
 # is installed, without changing this machine's packages: simulated against a copy of the package
@@ -67,13 +72,40 @@ check "an install with recommendations brings Qt's translations" \
     brings "$full_install" qt6-translations-l10n
 check "installed as /usr/bin/notary-polis" test "$(command -v notary-polis)" = /usr/bin/notary-polis
 check "--version answers ${version}" test "$(notary-polis --version)" = "notary-polis ${version}"
-# Started on the offscreen platform, it runs until it is stopped.
+# The installed program as an operator starts it, in a home of its own ($home), on the offscreen
+# platform; its register is the default one in that home. What comes before the program (variables,
+# a timeout) is given as arguments.
+run_installed() {
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" QT_QPA_PLATFORM=offscreen "$@" \
+        notary-polis --home
+}
+# Started, it runs until it is stopped.
 started() {
     local status=0
-    QT_QPA_PLATFORM=offscreen timeout 5 notary-polis --home >/dev/null 2>&1 || status=$?
+    home=$(mktemp -d)
+    run_installed timeout 5 >/dev/null 2>&1 || status=$?
+    rm -rf "$home"
     [[ $status -eq 124 ]]
 }
+# It records a printed policy into its default register. The operator's keystrokes and clicks come
+# from the tests' own Qt plugin (tests/package), loaded into it at start; the page goes to one of
+# the tests' printer queues.
+records_a_policy() {
+    local status=0 count=0
+    home=$(mktemp -d)
+    run_installed QT_PLUGIN_PATH="$build/tests/plugins" QT_QPA_GENERIC_PLUGINS=notary_operator \
+        PRINTER="${NOTARY_TEST_PRINTER}600" timeout 60 || status=$?
+    local register="$home/.local/share/notary-polis/register.sqlite"
+    if [[ -f $register ]]; then
+        count=$(sqlite3 "$register" \
+            "SELECT COUNT(*) FROM policies WHERE notary_name = 'Package Test Notary'")
+    fi
+    rm -rf "$home"
+    echo "exit status $status, $count policy recorded"
+    [[ $status -eq 0 && $count -eq 1 ]]
+}
 check "starts on the offscreen platform" started
+check "records a printed policy into its default register" records_a_policy
 check "the desktop entry validates" desktop-file-validate /usr/share/applications/com.example.NotaryPolis.desktop
 check "the AppStream data validates" appstreamcli validate --no-net /usr/share/metainfo/com.example.NotaryPolis.metainfo.xml
 for size in 16 48 256; do
