@@ -9,7 +9,7 @@ packages=(
     cmake g++ make pkg-config
     libgtest-dev
     qt6-base-dev libjpeg-dev libcups2-dev fonts-liberation2 poppler-utils
-    dpkg-dev file libqt6sql6-sqlite libqt6sql6-psql
+    dpkg-dev file libqt6sql6-sqlite libqt6sql6-psql locales
 )
 
 source scripts/packages.sh
