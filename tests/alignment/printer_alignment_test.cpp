@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -99,23 +98,25 @@ TEST(AlignmentTexts, EveryStepIsStoredWithAPointAndReadsBack) {
     }
 }
 
-// The runs under other locales (tests/CMakeLists.txt) are real ones: there the C library's own
-// formatting, which an earlier version wrote the alignment with, gives a comma.
+// The C library formats by its locale, with a comma under the Russian one; the alignment's texts
+// do not. The runs under other locales (tests/CMakeLists.txt) are real ones: the locale the run
+// names has its decimal point.
 TEST(AlignmentTexts, IgnoreTheLocaleTheCLibraryFormatsBy) {
     const struct {
         const char* Locale;
-        const char* CLibraryText;
-    } cases[] = {{"C", "2.50"}, {"ru_RU.UTF-8", "2,50"}, {"uz_UZ.UTF-8", "2.50"}};
-    const std::string current = std::setlocale(LC_ALL, nullptr);
-    const auto known = std::find_if(std::begin(cases), std::end(cases),
-                                    [&current](const auto& c) { return current == c.Locale; });
-    if (known == std::end(cases)) {
-        GTEST_SKIP() << "no C library text known for the locale " << current;
+        const char* Point;
+    } cases[] = {{"C", "."}, {"ru_RU.UTF-8", ","}, {"uz_UZ.UTF-8", "."}};
+    const std::string point = std::localeconv()->decimal_point;
+    const char* const named = std::getenv("LC_ALL");
+    for (const auto& c : cases) {
+        if (named != nullptr && std::string(named) == c.Locale) {
+            EXPECT_EQ(point, c.Point) << named;
+        }
     }
     char written[16];
     std::snprintf(written, sizeof written, "%.2f", 2.5);
-    EXPECT_STREQ(written, known->CLibraryText) << current;
-    EXPECT_EQ(AlignmentTexts({.OffsetXMm = 2.5}).OffsetXMm, "2.5") << current;
+    EXPECT_EQ(written, "2" + point + "50");
+    EXPECT_EQ(AlignmentTexts({.OffsetXMm = 2.5}).OffsetXMm, "2.5");
 }
 
 // One image pixel is 1/600 inch on any device; 2.0 mm is 47 pixels at 600 dpi.
