@@ -138,6 +138,7 @@ TEST(RegisterCsv, TextsThatWouldRunAsFormulasAreGuarded) {
         EXPECT_EQ(back[0], rows[0]);
         ASSERT_EQ(back[1].size(), kRegisterColumns);
         for (std::size_t column = 0; column < kRegisterColumns; ++column) {
+            // The notary's name and requisites, and the note.
             const bool hostile = column == 13 || column == 14 || column == kNoteColumn;
             EXPECT_EQ(ToUtf8(back[1][column]), ToUtf8(hostile ? c.Exported : rows[1][column]))
                 << ToUtf8(c.Text) << " in column " << column;
