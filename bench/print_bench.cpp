@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -111,6 +112,9 @@ QByteArray PageTwoPicture() {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // QApplication took the desktop's C-library locale; the timings print with a point on every
+    // desktop, as in the README.
+    std::setlocale(LC_NUMERIC, "C");
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir output;
     TAlignmentSettings alignments(output.filePath(QStringLiteral("alignment.ini")));

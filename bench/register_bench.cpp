@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -84,6 +85,9 @@ void Fill(const QString& file) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // QApplication took the desktop's C-library locale; the timings print with a point on every
+    // desktop, as in the README.
+    std::setlocale(LC_NUMERIC, "C");
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
     TRegisterConnection connection;

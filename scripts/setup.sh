@@ -9,7 +9,7 @@ packages=(
     cmake g++ make pkg-config
     libgtest-dev
     qt6-base-dev libjpeg-dev libcups2-dev fonts-liberation2 poppler-utils
-    dpkg-dev file libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+    dpkg-dev file libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n locales
 )
 
 source scripts/packages.sh

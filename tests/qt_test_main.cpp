@@ -1,6 +1,7 @@
 // Runs the Qt tests on the offscreen platform, failing the running test on any Qt warning it
 // did not declare.
 #include "support/qt_messages.h"
+#include "support/test_locale.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -53,6 +54,9 @@ int main(int argc, char* argv[]) {
     const QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
+    if (const int code = ApplyEnvironmentLocale(); code != 0) {
+        return code;
+    }
     QApplication application(argc, argv);
     qInstallMessageHandler(FailOnWarning);
     return RUN_ALL_TESTS();

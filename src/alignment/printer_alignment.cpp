@@ -1,8 +1,9 @@
 #include "printer_alignment.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -11,9 +12,14 @@ double ParseSetting(std::string_view name, const std::string& text, double limit
     if (text.empty()) {
         return 0;
     }
+    // An earlier version wrote with the C library's formatting, which under a comma locale gave
+    // "2,5" for 2.5 and "2," for 2.0; both read as what the operator saved. Two separators of
+    // either kind still fail.
+    std::string point = text;
+    std::replace(point.begin(), point.end(), ',', '.');
     double value = 0;
-    const char* const end = text.data() + text.size();
-    const char* begin = text.data();
+    const char* const end = point.data() + point.size();
+    const char* begin = point.data();
     if (*begin == '+') {
         ++begin;
     }
@@ -27,10 +33,13 @@ double ParseSetting(std::string_view name, const std::string& text, double limit
     return value;
 }
 
+// The same text on every desktop: std::to_chars knows no locale.
 std::string SettingText(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    std::string text(buffer);
+    // A sign, every whole digit of the largest double, the point and two decimals.
+    char buffer[std::numeric_limits<double>::max_exponent10 + 8];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    std::string text(buffer, result.ptr);
     // "2.50" reads "2.5"; "2.00" reads "2.0".
     while (text.size() > 1 && text.back() == '0' && text[text.size() - 2] != '.') {
         text.pop_back();

@@ -31,9 +31,9 @@ class TAlignmentError : public std::runtime_error {
 inline constexpr std::string_view kOffsetXKey = "OffsetX", kOffsetYKey = "OffsetY",
                                   kScaleXKey = "ScaleX", kScaleYKey = "ScaleY";
 
-// The four settings as they are stored: numbers with a "." whatever the regional settings, an
-// empty or absent text for 0. Throws TAlignmentError for the first setting that is not a number
-// or is out of range.
+// The four settings as they are stored: numbers written with a "." whatever the regional
+// settings (a "," is read as one too), an empty or absent text for 0. Throws TAlignmentError for
+// the first setting that is not a number or is out of range.
 struct TAlignmentTexts {
     std::string OffsetXMm, OffsetYMm, ScaleXPercent, ScaleYPercent;
 };

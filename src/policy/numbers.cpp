@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-
 namespace {
 
 bool IsDigit(char16_t c) {
@@ -19,8 +18,10 @@ bool IsDigit(char16_t c) {
 
 // Reads a canonical ASCII number, decimal digits and a power of ten ("-12345e-8"), rounded to
 // nearest. Overflow throws; an underflowing value is kept as the nearest subnormal or zero. The
-// text has no decimal point, so no locale's decimal point can change how the C library reads it;
-// glibc's and MinGW-w64's strtold both round correctly to the 64-bit significand.
+// text has neither a decimal point nor grouping, the only parts of a number a C locale sets, so
+// no locale changes how strtold reads it (the tests run under Russian and Uzbek ones too).
+// glibc's and MinGW-w64's strtold both round correctly to the 64-bit significand; std::from_chars
+// would need no such argument, but MinGW-w64's reads a long double through a double.
 Extended ReadCanonical(const std::string& canonical, std::u16string_view original) {
     errno = 0;
     char* end = nullptr;
@@ -60,7 +61,10 @@ TDecimalExpansion Expand18(Extended x) {
     // text is "d.ddddddddddddddddde±XX"
     const auto e = text.find('e');
     TDecimalExpansion out{std::signbit(x), text.substr(0, 1) + text.substr(2, e - 2), 0};
-    out.Exponent = std::stoi(text.substr(e + 1)) + 1;
+    const char* exponent = text.data() + e + 1;
+    exponent += *exponent == '+' ? 1 : 0;
+    std::from_chars(exponent, text.data() + text.size(), out.Exponent);
+    ++out.Exponent;
     return out;
 }
 

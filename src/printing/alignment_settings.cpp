@@ -4,7 +4,9 @@
 #include "texts/messages.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -47,7 +49,13 @@ TAlignmentSettings::TReading TAlignmentSettings::Read(const QString& printer, bo
     }
     settings->beginGroup(GroupOf(printer));
     const auto text = [&settings](std::string_view key) {
-        return settings->value(KeyOf(key)).toString().trimmed().toStdString();
+        const QVariant value = settings->value(KeyOf(key));
+        // An INI file's unquoted 2,5, as a person editing it would write it, comes back as the
+        // list "2", "5".
+        const QString stored = value.typeId() == QMetaType::QStringList
+                                   ? value.toStringList().join(u',')
+                                   : value.toString();
+        return stored.trimmed().toStdString();
     };
     const TAlignmentTexts texts{
         .OffsetXMm = text(kOffsetXKey),

@@ -6,18 +6,31 @@
 
 namespace {
 
-std::u16string Quoted(const std::u16string& field) {
-    if (field.find_first_of(u";\"\r\n") == std::u16string::npos) {
-        return field;
+// A spreadsheet program runs a cell that begins with one of these as a formula, and a shared
+// register's texts come from anyone.
+bool StartsLikeAFormula(std::u16string_view field) {
+    return !field.empty() &&
+           std::u16string_view(u"=+-@\t\r").find(field.front()) != std::u16string_view::npos;
+}
+
+// The field as RFC 4180 has it, with the usual guard, an apostrophe, in front of a formula.
+void AppendField(std::u16string& text, std::u16string_view field, bool guard) {
+    const bool quoted = field.find_first_of(u";\"\r\n") != std::u16string_view::npos;
+    if (quoted) {
+        text += u'"';
     }
-    std::u16string quoted = u"\"";
+    if (guard && StartsLikeAFormula(field)) {
+        text += u'\'';
+    }
     for (const char16_t c : field) {
-        quoted += c;
+        text += c;
         if (c == u'"') {
-            quoted += u'"';
+            text += u'"';
         }
     }
-    return quoted + u"\"";
+    if (quoted) {
+        text += u'"';
+    }
 }
 
 } // namespace
@@ -125,7 +138,8 @@ std::string CsvText(const std::vector<std::vector<std::u16string>>& rows) {
             if (i > 0) {
                 text += u';';
             }
-            text += Quoted(row[i]);
+            // The figures stay numbers: a minus there starts a number, not a formula.
+            AppendField(text, row[i], !IsWholeNumberColumn(i));
         }
         text += u"\r\n";
     }

@@ -32,5 +32,7 @@ RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language,
 
 // Rows as CSV for spreadsheet programs under Uzbek and Russian regional settings: UTF-8 with a
 // byte-order mark, ";" between fields, CR LF after each row, a field quoted when it holds ";",
-// a quote, CR or LF (RFC 4180), its quotes doubled.
+// a quote, CR or LF (RFC 4180), its quotes doubled. A text that begins with "=", "+", "-", "@",
+// a tab or a CR gets an apostrophe in front, so that no spreadsheet runs it as a formula; the
+// whole-number columns are left as numbers.
 std::string CsvText(const std::vector<std::vector<std::u16string>>& rows);

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -22,7 +26,13 @@ TEST(ParseAlignment, ReadsTheFourSettingsAndRefusesWhatIsNotOne) {
         {{"2.0", "-1.5", "0.25", "-3"}, true, {2.0, -1.5, 0.25, -3}, ""},
         {{"+20", "-20", "3", "-3.0"}, true, {20, -20, 3, -3}, ""},
         {{"20.1", "", "", ""}, false, {}, "OffsetX"},
-        {{"", "1,5", "", ""}, false, {}, "OffsetY"},
+        // What an earlier version wrote under a comma locale: 2.5, -0.3, 0.0 and 1.25.
+        {{"2,5", "-0,3", "0,", "1,25"}, true, {2.5, -0.3, 0, 1.25}, ""},
+        {{"", "+1,5", "", ""}, true, {0, 1.5, 0, 0}, ""},
+        {{"20,1", "", "", ""}, false, {}, "OffsetX"},
+        {{"", "1,5,0", "", ""}, false, {}, "OffsetY"},
+        {{"", "", "1.5,0", ""}, false, {}, "ScaleX"},
+        {{"", "", "", ","}, false, {}, "ScaleY"},
         {{"", "", "abc", ""}, false, {}, "ScaleX"},
         {{"", "", "", "3.01"}, false, {}, "ScaleY"},
         {{"1e1", "", "", ""}, false, {}, "OffsetX"},
@@ -59,6 +69,54 @@ TEST(ParseAlignment, ReadsBackWhatIsSaved) {
     EXPECT_DOUBLE_EQ(read.OffsetYMm, 12.5);
     EXPECT_DOUBLE_EQ(read.ScaleXPercent, 1.25);
     EXPECT_DOUBLE_EQ(read.ScaleYPercent, 0);
+}
+
+// Every step the alignment dialog offers is stored as its own plain text, with a point on every
+// desktop, and reads back as the same value.
+TEST(AlignmentTexts, EveryStepIsStoredWithAPointAndReadsBack) {
+    const auto expected = [](int hundredths) {
+        const int whole = std::abs(hundredths) / 100;
+        const int tenths = std::abs(hundredths) / 10 % 10;
+        const int last = std::abs(hundredths) % 10;
+        return std::string(hundredths < 0 ? "-" : "") + std::to_string(whole) + "." +
+               std::to_string(tenths) + (last != 0 ? std::to_string(last) : "");
+    };
+    for (int tenths = -200; tenths <= 200; ++tenths) {
+        const double right = tenths * kOffsetStepMm, left = -tenths * kOffsetStepMm;
+        const TAlignmentTexts texts = AlignmentTexts({.OffsetXMm = right, .OffsetYMm = left});
+        EXPECT_EQ(texts.OffsetXMm, expected(tenths * 10));
+        EXPECT_EQ(texts.OffsetYMm, expected(-tenths * 10));
+        const TPrinterAlignment read = ParseAlignment(texts);
+        EXPECT_NEAR(read.OffsetXMm, right, 1e-12) << texts.OffsetXMm;
+        EXPECT_NEAR(read.OffsetYMm, left, 1e-12) << texts.OffsetYMm;
+    }
+    for (int hundredths = -300; hundredths <= 300; ++hundredths) {
+        const double percent = hundredths / 100.0;
+        const TAlignmentTexts texts = AlignmentTexts({.ScaleXPercent = percent});
+        EXPECT_EQ(texts.ScaleXPercent, expected(hundredths));
+        EXPECT_NEAR(ParseAlignment(texts).ScaleXPercent, percent, 1e-12) << texts.ScaleXPercent;
+    }
+}
+
+// The C library formats by its locale, with a comma under the Russian one; the alignment's texts
+// do not. The runs under other locales (tests/CMakeLists.txt) are real ones: the locale the run
+// names has its decimal point.
+TEST(AlignmentTexts, IgnoreTheLocaleTheCLibraryFormatsBy) {
+    const struct {
+        const char* Locale;
+        const char* Point;
+    } cases[] = {{"C", "."}, {"ru_RU.UTF-8", ","}, {"uz_UZ.UTF-8", "."}};
+    const std::string point = std::localeconv()->decimal_point;
+    const char* const named = std::getenv("LC_ALL");
+    for (const auto& c : cases) {
+        if (named != nullptr && std::string(named) == c.Locale) {
+            EXPECT_EQ(point, c.Point) << named;
+        }
+    }
+    char written[16];
+    std::snprintf(written, sizeof written, "%.2f", 2.5);
+    EXPECT_EQ(written, "2" + point + "50");
+    EXPECT_EQ(AlignmentTexts({.OffsetXMm = 2.5}).OffsetXMm, "2.5");
 }
 
 // One image pixel is 1/600 inch on any device; 2.0 mm is 47 pixels at 600 dpi.

@@ -40,6 +40,27 @@ TEST(AlignmentSettings, SavedPerPrinterAndReadBackByANewReader) {
     EXPECT_DOUBLE_EQ(other.Alignment.OffsetXMm, 0);
 }
 
+// An earlier version wrote with the C library's formatting, a comma under a Russian desktop
+// ("2,0" became "2,"); what it saved is read as the operator saved it, whether the INI file
+// quotes the comma or not, and saving again writes points.
+TEST(AlignmentSettings, CommasAnEarlierVersionWroteReadAsSaved) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("alignment.ini"));
+    Write(ini, "[printers]\nLaser\\OffsetX=\"2,5\"\nLaser\\OffsetY=\"-0,3\"\n"
+               "Laser\\ScaleX=\"2,\"\nLaser\\ScaleY=1,25\n");
+    TAlignmentSettings settings(ini);
+    const auto read = settings.Read(QStringLiteral("Laser"));
+    EXPECT_TRUE(read.Problem.isEmpty()) << read.Problem.toStdString();
+    EXPECT_DOUBLE_EQ(read.Alignment.OffsetXMm, 2.5);
+    EXPECT_DOUBLE_EQ(read.Alignment.OffsetYMm, -0.3);
+    EXPECT_DOUBLE_EQ(read.Alignment.ScaleXPercent, 2);
+    EXPECT_DOUBLE_EQ(read.Alignment.ScaleYPercent, 1.25);
+
+    settings.Save(QStringLiteral("Laser"), read.Alignment);
+    EXPECT_EQ(ReadAll(ini), "[printers]\nLaser\\OffsetX=2.5\nLaser\\OffsetY=-0.3\n"
+                            "Laser\\ScaleX=2.0\nLaser\\ScaleY=1.25\n");
+}
+
 // Letters or a value out of range: reported once, printed as no correction, and the file is left
 // as it is until the operator saves.
 TEST(AlignmentSettings, WhatIsNotAnAlignmentIsReportedOnceAndLeftAlone) {

@@ -167,4 +167,40 @@ TEST(RegisterCsv, ReadsBackAsTheRowsShownWithHostileTexts) {
     EXPECT_EQ(ReadCsv(text), rows);
 }
 
+// A text that a spreadsheet program would run as a formula, whoever wrote it into the register,
+// is exported with an apostrophe in front; any other text, and the figures, as they stand.
+TEST(RegisterCsv, TextsThatWouldRunAsFormulasAreGuarded) {
+    const struct {
+        std::u16string Text, Exported;
+    } cases[] = {
+        {u"=HYPERLINK(\"http://x.example\";\"Каримов\")",
+         u"'=HYPERLINK(\"http://x.example\";\"Каримов\")"},
+        {u"+998 71 123-45-67", u"'+998 71 123-45-67"},
+        {u"-2+3+cmd|' /C calc'!A0", u"'-2+3+cmd|' /C calc'!A0"},
+        {u"@SUM(A1:A9)", u"'@SUM(A1:A9)"},
+        {u"\t=1+1", u"'\t=1+1"},
+        {u"\r\n=1+1", u"'\r\n=1+1"},
+        {u"Каримов = нотариус", u"Каримов = нотариус"},
+        {u" =1+1", u" =1+1"},
+        {u"'Каримов'", u"'Каримов'"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        TPolicyRecord r = Record(c.Text, c.Text, "2027-03-19T09:30:00Z", u"-1 000");
+        r.Note = c.Text;
+        const auto rows = RegisterRows({&r}, TLanguage::Uzbek, Utc);
+        const auto back = ReadCsv(FromUtf8(CsvText(rows).substr(3)));
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0], rows[0]);
+        ASSERT_EQ(back[1].size(), kRegisterColumns);
+        for (std::size_t column = 0; column < kRegisterColumns; ++column) {
+            // The notary's name and requisites, and the note.
+            const bool hostile = column == 13 || column == 14 || column == kNoteColumn;
+            EXPECT_EQ(ToUtf8(back[1][column]), ToUtf8(hostile ? c.Exported : rows[1][column]))
+                << ToUtf8(c.Text) << " in column " << column;
+        }
+        EXPECT_EQ(back[1][kPremiumColumn], u"-1000");
+    }
+}
+
 } // namespace
