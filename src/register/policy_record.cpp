@@ -41,3 +41,14 @@ std::string FigureDigits(std::u16string_view grouped) {
     }
     return digits;
 }
+
+bool SameFigure(std::u16string_view a, std::u16string_view b) {
+    const std::string digitsA = FigureDigits(a), digitsB = FigureDigits(b);
+    const auto hasDigits = [](const std::string& digits) {
+        return digits.find_first_not_of('-') != std::string::npos;
+    };
+    if (!hasDigits(digitsA) || !hasDigits(digitsB)) {
+        return a == b;
+    }
+    return digitsA == digitsB;
+}

@@ -26,6 +26,8 @@ struct TPolicyRecord {
     std::u16string FormSeries{}, FormNumber{};
     TRecordStatus Status = TRecordStatus::Issued;
     std::u16string SpoiledReason{}, Note{};
+    // Counts the record's changes: an edit is written only over the version it was made on.
+    std::int64_t Version = 1;
 };
 
 // "2027-03-20", and back; an ill-formed text reads as a date that is not ok().
@@ -34,3 +36,7 @@ std::chrono::year_month_day DateFromIso(std::string_view text);
 
 // The digits of a grouped figure ("2 230 000" gives "2230000"); a sign is kept.
 std::string FigureDigits(std::u16string_view grouped);
+
+// Whether two grouped figures are the same number, whatever thousands separator each was grouped
+// with ("2 230 000" and "2.230.000" are). A text without digits is the same only as itself.
+bool SameFigure(std::u16string_view a, std::u16string_view b);

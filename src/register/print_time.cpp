@@ -40,11 +40,11 @@ std::optional<std::chrono::sys_seconds> InstantFromIso(std::string_view utc) {
     return sys_days(date) + hours(h) + minutes(m) + seconds(s);
 }
 
-std::string LocalPrintTime(const TPolicyRecord& record, const TUtcOffsetAt& offsetAt) {
+std::string LocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt) {
     using namespace std::chrono;
-    const std::optional<sys_seconds> instant = InstantFromIso(record.PrintedAtUtc);
+    const std::optional<sys_seconds> instant = InstantFromIso(utc);
     if (!instant) {
-        return record.PrintedAtUtc;
+        return std::string(utc);
     }
     const seconds offset = offsetAt(*instant);
     const sys_seconds local = *instant + offset;
@@ -63,6 +63,10 @@ std::string LocalPrintTime(const TPolicyRecord& record, const TUtcOffsetAt& offs
     out += ':';
     AppendPadded(out, std::llabs(offsetMinutes) % 60, 2);
     return out;
+}
+
+std::string LocalPrintTime(const TPolicyRecord& record, const TUtcOffsetAt& offsetAt) {
+    return LocalTime(record.PrintedAtUtc, offsetAt);
 }
 
 std::chrono::year_month_day LocalPrintDay(const TPolicyRecord& record,

@@ -18,6 +18,7 @@ std::optional<std::chrono::sys_seconds> InstantFromIso(std::string_view utc);
 
 // "2026-12-15T15:04:09+05:00": ISO 8601 in local time with its offset. A time that cannot be read
 // is given as it is stored.
+std::string LocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt);
 std::string LocalPrintTime(const TPolicyRecord& record, const TUtcOffsetAt& offsetAt);
 
 // The local calendar day of the print; a day that is not ok() when the time cannot be read.

@@ -42,6 +42,10 @@ constexpr std::array<TMessageTexts, 2> kMessageTexts{{
                                u"туширилгунча полислар реестрга ёзилмасдан чоп этилади",
         .FormNumberTaken = u"%1 %2 бланки реестрда аллақачон бор: бланк рақами ўз сериясида "
                            u"бир марта ишлатилади",
+        .RecordChanged = u"№%1 ёзув шу орада ўзгартирилди, сизнинг ўзгартиришингиз ёзилмади: "
+                         u"%2. Жадвалда ёзувнинг ҳозирги қийматлари",
+        .RecordChange = u"«%1» энди «%2» (%3, %4 компьютери)",
+        .RecordGone = u"№%1 ёзув реестрда йўқ",
         .NotThePageImage = u"\"%1\" файли ёзилган саҳифа тасвири эмас.",
         .PictureUndecodable = u"Саҳифа расмини ўқиб бўлмайди: %1",
         .StoredPictureMissing = u"Сақланган %1 расми йўқ",
@@ -65,6 +69,10 @@ constexpr std::array<TMessageTexts, 2> kMessageTexts{{
                                u"запущена заново, полисы печатаются без записи в реестр",
         .FormNumberTaken = u"Бланк %1 %2 уже есть в реестре: номер бланка используется в своей "
                            u"серии один раз",
+        .RecordChanged = u"Запись №%1 тем временем изменена, ваше изменение не записано: %2. В "
+                         u"таблице её текущие значения",
+        .RecordChange = u"«%1» теперь «%2» (%3, компьютер %4)",
+        .RecordGone = u"Записи №%1 нет в реестре",
         .NotThePageImage = u"Файл \"%1\" не является записанным изображением страницы.",
         .PictureUndecodable = u"Изображение страницы не читается: %1",
         .StoredPictureMissing = u"Нет сохранённого изображения %1",
@@ -82,6 +90,10 @@ const TMessageTexts& MessageTexts(TLanguage language) {
 
 void SetMessageLanguage(TLanguage language) {
     messageLanguage = language;
+}
+
+TLanguage MessageLanguage() {
+    return messageLanguage;
 }
 
 const TMessageTexts& Messages() {

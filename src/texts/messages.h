@@ -41,6 +41,13 @@ struct TMessageTexts {
     std::u16string_view NoSuchQueue, QueueNotAccepting, QueueStopped;
     std::u16string_view BadAlignment, UnreadableAlignment, CannotSaveAlignment;
     std::u16string_view NotInRegister, RegisterUnavailable, FormNumberTaken;
+    // An edit refused because the record changed since the table read it: "%1" the record's
+    // number, "%2" the changes made meanwhile, each a RecordChange, "; " between them.
+    std::u16string_view RecordChanged;
+    // "%1" the field, "%2" its value now, "%3" who changed it, "%4" on which workstation.
+    std::u16string_view RecordChange;
+    // "%1" the record's number.
+    std::u16string_view RecordGone;
     std::u16string_view NotThePageImage, PictureUndecodable, StoredPictureMissing, UnknownError;
 };
 
@@ -49,6 +56,7 @@ const TMessageTexts& MessageTexts(TLanguage language);
 // Errors are raised deep below the window, which alone knows its language: it says so here at every
 // switch, and what is raised afterwards speaks it.
 void SetMessageLanguage(TLanguage language);
+TLanguage MessageLanguage();
 const TMessageTexts& Messages();
 
 // The pattern with %1 to %9 replaced by the arguments in one pass.
