@@ -157,7 +157,8 @@ void TForm1::OpenRecord(const TPolicyRecord& record) {
     Button3Click();
     const QString sum = Label13->text();
     const QString premium = Label15->text();
-    if (sum != ToQString(record.SumDisplay) || premium != ToQString(record.PremiumDisplay)) {
+    if (!SameFigure(ToU16(sum), record.SumDisplay) ||
+        !SameFigure(ToU16(premium), record.PremiumDisplay)) {
         desktop_.ShowMessage(this, ToQString(RegisterTexts(SelectedLanguage()).FiguresDifferMessage)
                                        .arg(ToQString(record.SumDisplay),
                                             ToQString(record.PremiumDisplay), sum, premium));
