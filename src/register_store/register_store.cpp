@@ -1,8 +1,11 @@
 #include "register_store.h"
 
 #include "platform/qt_conversions.h"
+#include "sql_statements.h"
+#include "sql_transaction.h"
 #include "texts/messages.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -10,11 +13,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QUuid>
+#include <QThread>
 #include <QVariant>
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 
 namespace {
@@ -23,55 +25,9 @@ std::u16string U16(const QVariant& value) {
     return value.toString().toStdU16String();
 }
 
-bool IsPostgres(const QSqlDatabase& db) {
-    return db.driverName() == u"QPSQL";
-}
-
-// The schema, a step for each version; a register at version n gets the steps after n.
-std::vector<QStringList> Migrations(bool postgres) {
-    const QString id = postgres ? QStringLiteral("BIGSERIAL PRIMARY KEY")
-                                : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    return {
-        {
-            QStringLiteral("CREATE TABLE policies ("
-                           "id %1, printed_at TEXT NOT NULL, operator TEXT NOT NULL, "
-                           "workstation TEXT NOT NULL, printer TEXT NOT NULL, "
-                           "language INTEGER NOT NULL, base_amount TEXT NOT NULL, "
-                           "tariff TEXT NOT NULL, territory INTEGER NOT NULL, "
-                           "term INTEGER NOT NULL, start_date TEXT NOT NULL, "
-                           "end_date TEXT NOT NULL, issue_date TEXT NOT NULL, "
-                           "notary_name TEXT NOT NULL, notary_requisites TEXT NOT NULL, "
-                           "sum_display TEXT NOT NULL, premium_display TEXT NOT NULL, "
-                           "insurer_name TEXT NOT NULL, insurer_address TEXT NOT NULL, "
-                           "form_series TEXT NOT NULL DEFAULT '', form_number TEXT, "
-                           "status INTEGER NOT NULL DEFAULT 0, "
-                           "spoiled_reason TEXT NOT NULL DEFAULT '', "
-                           "note TEXT NOT NULL DEFAULT '')")
-                .arg(id),
-            // A form number is used once within its series; records with no number yet hold
-            // NULL, which the index lets repeat.
-            QStringLiteral("CREATE UNIQUE INDEX policies_form ON policies (form_series, "
-                           "form_number)"),
-            // The register's order, newest first, read straight off the index.
-            QStringLiteral("CREATE INDEX policies_printed ON policies (printed_at, id)"),
-            QStringLiteral("CREATE INDEX policies_notary ON policies (notary_name)"),
-        },
-    };
-}
-
 [[noreturn]] void Fail(const TRegisterConnection& connection, const QString& reason) {
     throw TRegisterError(
         ToQString(Messages().RegisterUnavailable).arg(connection.Name(), reason).toStdString());
-}
-
-QString Reason(const QSqlError& error) {
-    const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("unknown reason") : text;
-}
-
-// Unique violations: SQLite's extended code 2067, PostgreSQL's SQLSTATE 23505.
-bool IsUniqueViolation(const QSqlError& error) {
-    return error.nativeErrorCode() == u"2067" || error.nativeErrorCode() == u"23505";
 }
 
 TPolicyRecord RecordFrom(const QSqlQuery& q) {
@@ -100,14 +56,89 @@ TPolicyRecord RecordFrom(const QSqlQuery& q) {
     r.Status = static_cast<TRecordStatus>(q.value(21).toInt());
     r.SpoiledReason = U16(q.value(22));
     r.Note = U16(q.value(23));
+    r.Version = q.value(24).toLongLong();
     return r;
+}
+
+// The record a query for one found.
+TPolicyRecord Read(QSqlQuery query, std::int64_t id) {
+    if (!query.next()) {
+        throw TRegisterError(ToQString(Messages().RecordGone).arg(id).toStdString());
+    }
+    return RecordFrom(query);
 }
 
 const QString kColumns = QStringLiteral(
     "id, printed_at, operator, workstation, printer, language, base_amount, tariff, territory, "
     "term, start_date, end_date, issue_date, notary_name, notary_requisites, sum_display, "
     "premium_display, insurer_name, insurer_address, form_series, form_number, status, "
-    "spoiled_reason, note");
+    "spoiled_reason, note, version");
+
+QVariant Text(const std::u16string& text) {
+    return ToQString(text);
+}
+
+// A form number not yet written is NULL, which the unique index lets repeat.
+QVariant FormNumber(const std::u16string& number) {
+    return number.empty() ? QVariant(QMetaType(QMetaType::QString)) : Text(number);
+}
+
+// What the policies table holds for a field; its column is named as the history names the field.
+QVariant ColumnValue(const TPolicyRecord& record, TRecordField field) {
+    switch (field) {
+    case TRecordField::FormNumber:
+        return FormNumber(record.FormNumber);
+    case TRecordField::Status:
+        return static_cast<int>(record.Status);
+    case TRecordField::FormSeries:
+    case TRecordField::SpoiledReason:
+    case TRecordField::Note:
+        break;
+    }
+    return Text(FieldValue(record, field));
+}
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// How long a workstation waits for another's write to an SQLite register.
+constexpr int kSqliteWaitMs = 5000;
+
+// Switching a file to write-ahead logging takes it whole for a moment, and SQLite does not wait
+// for that as it waits for a write: another program opening the same new register at the same
+// moment is waited for here instead, as long as for a write.
+void UseWriteAheadLog(const QSqlDatabase& db) {
+    const QDeadlineTimer deadline(kSqliteWaitMs);
+    for (;;) {
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            return;
+        }
+        // SQLITE_BUSY, in any of its extended codes.
+        if (query.lastError().nativeErrorCode().toInt() % 256 != 5 || deadline.hasExpired()) {
+            throw TStatementFailed(query.lastError());
+        }
+        QThread::msleep(10);
+    }
+}
+
+// A call on the register's connection. A server restarted since the last call took the connection
+// with it: it is opened again, and the call made once more when it was the lost connection that
+// failed it.
+template <typename Call> auto Reconnecting(QSqlDatabase db, const Call& call) {
+    if (!db.isOpen() && !db.open()) {
+        throw TRegisterError(Reason(db.lastError()).toStdString());
+    }
+    try {
+        return call();
+    } catch (const TRegisterError&) {
+        if (db.isOpen() || !db.open()) {
+            throw;
+        }
+    }
+    return call();
+}
 
 } // namespace
 
@@ -139,10 +170,9 @@ TRegisterConnection RegisterConnectionFromSettings() {
     return connection;
 }
 
-TRegisterStore::TRegisterStore(const TRegisterConnection& connection)
-    : name_(QStringLiteral("register-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      connection_(connection) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(connection.Driver, name_);
+TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUser actor)
+    : connection_(connection), actor_(std::move(actor)), sql_(connection.Driver) {
+    QSqlDatabase db = Database();
     if (!db.isValid()) {
         Fail(connection,
              QStringLiteral("the %1 driver of Qt SQL is not installed").arg(connection.Driver));
@@ -160,119 +190,76 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection)
     } else {
         QDir().mkpath(QFileInfo(connection.Database).absolutePath());
         // Another operator's program may be writing: wait for it rather than fail.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteWaitMs));
     }
     if (!db.open()) {
-        const QString reason = Reason(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        Fail(connection, reason);
+        Fail(connection, Reason(db.lastError()));
     }
-    const auto run = [&](const QString& sql) {
-        QSqlQuery query(db);
-        if (!query.exec(sql)) {
-            const QString reason = Reason(query.lastError());
-            query = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            Fail(connection, reason);
+    try {
+        if (!IsPostgres(db)) {
+            // Qt reads SQLite's texts as UTF-16: a new register stores them so (an existing one
+            // keeps its encoding).
+            Run(db, QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
+            UseWriteAheadLog(db);
+            // Reading the whole register for its window goes through memory, not a read a page.
+            Run(db, QStringLiteral("PRAGMA mmap_size=1073741824"));
+            Run(db, QStringLiteral("PRAGMA cache_size=-65536"));
         }
-        return query;
-    };
-    if (!IsPostgres(db)) {
-        // Qt reads SQLite's texts as UTF-16: a new register stores them so (an existing one
-        // keeps its encoding).
-        run(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
-        run(QStringLiteral("PRAGMA journal_mode=WAL"));
-        // Reading the whole register for its window goes through memory, not a read a page.
-        run(QStringLiteral("PRAGMA mmap_size=1073741824"));
-        run(QStringLiteral("PRAGMA cache_size=-65536"));
+        BringSchemaUpToDate(db);
+    } catch (const TRegisterError& e) {
+        Fail(connection, QString::fromUtf8(e.what()));
     }
-    run(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"));
-    QSqlQuery current = run(QStringLiteral("SELECT MAX(version) FROM schema_version"));
-    const int version = current.next() ? current.value(0).toInt() : 0;
-    current = QSqlQuery();
-    const std::vector<QStringList> steps = Migrations(IsPostgres(db));
-    for (int step = version; step < static_cast<int>(steps.size()); ++step) {
-        db.transaction();
-        for (const QString& sql : steps[static_cast<std::size_t>(step)]) {
-            run(sql);
-        }
-        QSqlQuery mark(db);
-        mark.prepare(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"));
-        mark.addBindValue(step + 1);
-        if (!mark.exec()) {
-            Fail(connection, Reason(mark.lastError()));
-        }
-        db.commit();
-    }
-}
-
-TRegisterStore::~TRegisterStore() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(name_, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name_);
 }
 
 void TRegisterStore::Add(TPolicyRecord& r) {
-    QSqlDatabase db = QSqlDatabase::database(name_, false);
-    // A server that went away took the connection with it: a new one, if it is back.
-    if (!db.isOpen() && !db.open()) {
-        throw TRegisterError(Reason(db.lastError()).toStdString());
-    }
-    try {
-        Insert(r);
-    } catch (const TRegisterError&) {
-        // Lost just now, by a server restarted since the last record: one more try.
-        if (db.isOpen() || !db.open()) {
-            throw;
-        }
-        Insert(r);
-    }
+    Reconnecting(Database(), [&] {
+        TSqlTransaction transaction(Database());
+        Insert(transaction, r);
+        AddHistory(transaction,
+                   {.Version = 1,
+                    .ChangedAtUtc = UtcNow().toStdString(),
+                    .User = ToU16(actor_.User),
+                    .Workstation = ToU16(actor_.Workstation),
+                    .Field = std::string(kRecordedKey)},
+                   r.Id);
+        transaction.Commit();
+        r.Version = 1;
+    });
 }
 
-void TRegisterStore::Insert(TPolicyRecord& r) {
-    QSqlDatabase db = QSqlDatabase::database(name_, false);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-                  "INSERT INTO policies (printed_at, operator, workstation, printer, language, "
-                  "base_amount, tariff, territory, term, start_date, end_date, issue_date, "
-                  "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
-                  "insurer_address, form_series, form_number, status, spoiled_reason, note) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
-                  .arg(IsPostgres(db) ? QStringLiteral(" RETURNING id") : QString()));
-    q.addBindValue(QString::fromStdString(r.PrintedAtUtc));
-    q.addBindValue(ToQString(r.Operator));
-    q.addBindValue(ToQString(r.Workstation));
-    q.addBindValue(ToQString(r.Printer));
-    q.addBindValue(static_cast<int>(r.Language));
-    q.addBindValue(ToQString(r.BaseAmountText));
-    q.addBindValue(ToQString(r.TariffText));
-    q.addBindValue(static_cast<int>(r.Territory));
-    q.addBindValue(static_cast<int>(r.Term));
-    q.addBindValue(QString::fromStdString(IsoDate(r.StartDate)));
-    q.addBindValue(QString::fromStdString(IsoDate(r.EndDate)));
-    q.addBindValue(QString::fromStdString(IsoDate(r.IssueDate)));
-    q.addBindValue(ToQString(r.NotaryName));
-    q.addBindValue(ToQString(r.NotaryRequisites));
-    q.addBindValue(ToQString(r.SumDisplay));
-    q.addBindValue(ToQString(r.PremiumDisplay));
-    q.addBindValue(ToQString(r.InsurerNameLine));
-    q.addBindValue(ToQString(r.InsurerAddressLine));
-    q.addBindValue(ToQString(r.FormSeries));
-    q.addBindValue(r.FormNumber.empty() ? QVariant(QMetaType(QMetaType::QString))
-                                        : QVariant(ToQString(r.FormNumber)));
-    q.addBindValue(static_cast<int>(r.Status));
-    q.addBindValue(ToQString(r.SpoiledReason));
-    q.addBindValue(ToQString(r.Note));
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        q = QSqlQuery();
-        throw TRegisterError(Reason(error).toStdString());
-    }
+void TRegisterStore::Insert(TSqlTransaction& transaction, TPolicyRecord& r) {
+    const QSqlDatabase db = Database();
+    QSqlQuery q = transaction.Run(
+        QStringLiteral(
+            "INSERT INTO policies (printed_at, operator, workstation, printer, language, "
+            "base_amount, tariff, territory, term, start_date, end_date, issue_date, "
+            "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
+            "insurer_address, form_series, form_number, status, spoiled_reason, note) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
+            .arg(IsPostgres(db) ? QStringLiteral(" RETURNING id") : QString()),
+        {QString::fromStdString(r.PrintedAtUtc),
+         Text(r.Operator),
+         Text(r.Workstation),
+         Text(r.Printer),
+         static_cast<int>(r.Language),
+         Text(r.BaseAmountText),
+         Text(r.TariffText),
+         static_cast<int>(r.Territory),
+         static_cast<int>(r.Term),
+         QString::fromStdString(IsoDate(r.StartDate)),
+         QString::fromStdString(IsoDate(r.EndDate)),
+         QString::fromStdString(IsoDate(r.IssueDate)),
+         Text(r.NotaryName),
+         Text(r.NotaryRequisites),
+         Text(r.SumDisplay),
+         Text(r.PremiumDisplay),
+         Text(r.InsurerNameLine),
+         Text(r.InsurerAddressLine),
+         Text(r.FormSeries),
+         FormNumber(r.FormNumber),
+         static_cast<int>(r.Status),
+         Text(r.SpoiledReason),
+         Text(r.Note)});
     if (IsPostgres(db)) {
         q.next();
         r.Id = q.value(0).toLongLong();
@@ -281,26 +268,36 @@ void TRegisterStore::Insert(TPolicyRecord& r) {
     }
 }
 
+void TRegisterStore::AddHistory(TSqlTransaction& transaction, const TRecordChange& change,
+                                std::int64_t id) {
+    transaction.Run(
+        QStringLiteral("INSERT INTO policy_history (policy_id, version, changed_at, user_name, "
+                       "workstation, field, old_value, new_value) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {static_cast<qlonglong>(id), static_cast<qlonglong>(change.Version),
+         QString::fromStdString(change.ChangedAtUtc), Text(change.User), Text(change.Workstation),
+         Latin1(change.Field), Text(change.OldValue), Text(change.NewValue)});
+}
+
 std::vector<TPolicyRecord> TRegisterStore::All() {
     // Room for every record at once: a vector grown step by step would take and touch fresh
     // memory at each step. Counted first, as a connection serves one query at a time.
-    std::vector<TPolicyRecord> read;
-    {
-        QSqlQuery count(QSqlDatabase::database(name_, false));
-        if (count.exec(QStringLiteral("SELECT COUNT(*) FROM policies")) && count.next()) {
-            read.reserve(static_cast<std::size_t>(count.value(0).toLongLong()));
+    std::vector<TPolicyRecord> read = Reconnecting(Database(), [this] {
+        std::vector<TPolicyRecord> records;
+        {
+            QSqlQuery count = Run(Database(), QStringLiteral("SELECT COUNT(*) FROM policies"));
+            if (count.next()) {
+                records.reserve(static_cast<std::size_t>(count.value(0).toLongLong()));
+            }
         }
-    }
-    QSqlQuery q(QSqlDatabase::database(name_, false));
-    q.setForwardOnly(true);
-    // Read in the table's own order and sorted here: a database's sort of every row and column
-    // costs more than the rows' sort in memory.
-    if (!q.exec(QStringLiteral("SELECT %1 FROM policies").arg(kColumns))) {
-        throw TRegisterError(Reason(q.lastError()).toStdString());
-    }
-    while (q.next()) {
-        read.push_back(RecordFrom(q));
-    }
+        // Read in the table's own order and sorted here: a database's sort of every row and
+        // column costs more than the rows' sort in memory.
+        QSqlQuery q = Run(Database(), QStringLiteral("SELECT %1 FROM policies").arg(kColumns));
+        while (q.next()) {
+            records.push_back(RecordFrom(q));
+        }
+        return records;
+    });
     // The order is found on indexes, then each record is moved into its place.
     std::vector<std::size_t> order(read.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -328,56 +325,128 @@ std::vector<TPolicyRecord> TRegisterStore::All() {
     return read;
 }
 
-void TRegisterStore::UpdateForm(std::int64_t id, const std::u16string& series,
-                                const std::u16string& number, TRecordStatus status,
-                                const std::u16string& reason, const std::u16string& note) {
-    QSqlQuery q(QSqlDatabase::database(name_, false));
-    q.prepare(QStringLiteral("UPDATE policies SET form_series = ?, form_number = ?, status = ?, "
-                             "spoiled_reason = ?, note = ? WHERE id = ?"));
-    q.addBindValue(ToQString(series));
-    q.addBindValue(number.empty() ? QVariant(QMetaType(QMetaType::QString))
-                                  : QVariant(ToQString(number)));
-    q.addBindValue(static_cast<int>(status));
-    q.addBindValue(ToQString(reason));
-    q.addBindValue(ToQString(note));
-    q.addBindValue(static_cast<qlonglong>(id));
-    if (!q.exec()) {
-        if (IsUniqueViolation(q.lastError())) {
-            throw TFormNumberTaken(ToQString(Messages().FormNumberTaken)
-                                       .arg(ToQString(series), ToQString(number))
-                                       .toStdString());
+TPolicyRecord TRegisterStore::Edit(const TPolicyRecord& edited, TRecordField field) {
+    return Reconnecting(Database(), [&] {
+        if (const std::optional<TPolicyRecord> written = WriteOver(edited, field)) {
+            return *written;
         }
-        throw TRegisterError(Reason(q.lastError()).toStdString());
+        throw ChangedMeanwhile(edited);
+    });
+}
+
+std::optional<TPolicyRecord> TRegisterStore::WriteOver(const TPolicyRecord& edited,
+                                                       TRecordField field) {
+    const QSqlDatabase db = Database();
+    TSqlTransaction transaction(db);
+    // Locked until the end of the transaction: an edit of another workstation waits, then finds
+    // the version moved on.
+    const TPolicyRecord stored =
+        Read(transaction.Run(
+                 QStringLiteral("SELECT %1 FROM policies WHERE id = ?%2")
+                     .arg(kColumns, IsPostgres(db) ? QStringLiteral(" FOR UPDATE") : QString()),
+                 {static_cast<qlonglong>(edited.Id)}),
+             edited.Id);
+    if (stored.Version != edited.Version) {
+        return std::nullopt;
     }
+    int written = 0;
+    try {
+        written = transaction
+                      .Run(QStringLiteral("UPDATE policies SET %1 = ?, version = version + 1 "
+                                          "WHERE id = ? AND version = ?")
+                               .arg(Latin1(FieldKey(field))),
+                           {ColumnValue(edited, field), static_cast<qlonglong>(edited.Id),
+                            static_cast<qlonglong>(edited.Version)})
+                      .numRowsAffected();
+    } catch (const TStatementFailed& failure) {
+        if (failure.UniqueViolation()) {
+            throw TFormNumberTaken(
+                ToQString(Messages().FormNumberTaken)
+                    .arg(ToQString(edited.FormSeries), ToQString(edited.FormNumber))
+                    .toStdString());
+        }
+        throw;
+    }
+    if (written != 1) {
+        return std::nullopt;
+    }
+    // At the same version the record read is the record edited, but for the field.
+    TPolicyRecord now = edited;
+    now.Version = stored.Version + 1;
+    AddHistory(transaction,
+               {.Version = now.Version,
+                .ChangedAtUtc = UtcNow().toStdString(),
+                .User = ToU16(actor_.User),
+                .Workstation = ToU16(actor_.Workstation),
+                .Field = std::string(FieldKey(field)),
+                .OldValue = FieldValue(stored, field),
+                .NewValue = FieldValue(edited, field)},
+               edited.Id);
+    transaction.Commit();
+    return now;
+}
+
+TRecordChanged TRegisterStore::ChangedMeanwhile(const TPolicyRecord& edited) {
+    const std::vector<TRecordChange> changes = HistorySince(edited.Id, edited.Version);
+    TPolicyRecord current =
+        Read(Run(Database(), QStringLiteral("SELECT %1 FROM policies WHERE id = ?").arg(kColumns),
+                 {static_cast<qlonglong>(edited.Id)}),
+             edited.Id);
+    return TRecordChanged(
+        ToQString(Messages().RecordChanged)
+            .arg(QString::number(edited.Id), ToQString(ChangesText(changes, MessageLanguage())))
+            .toStdString(),
+        std::move(current));
+}
+
+std::vector<TRecordChange> TRegisterStore::History(std::int64_t id) {
+    return Reconnecting(Database(), [&] { return HistorySince(id, 0); });
+}
+
+std::vector<TRecordChange> TRegisterStore::HistorySince(std::int64_t id, std::int64_t version) {
+    QSqlQuery q = Run(Database(),
+                      QStringLiteral("SELECT version, changed_at, user_name, workstation, field, "
+                                     "old_value, new_value FROM policy_history "
+                                     "WHERE policy_id = ? AND version > ? ORDER BY version, id"),
+                      {static_cast<qlonglong>(id), static_cast<qlonglong>(version)});
+    std::vector<TRecordChange> changes;
+    while (q.next()) {
+        changes.push_back({.Version = q.value(0).toLongLong(),
+                           .ChangedAtUtc = q.value(1).toString().toStdString(),
+                           .User = U16(q.value(2)),
+                           .Workstation = U16(q.value(3)),
+                           .Field = q.value(4).toString().toStdString(),
+                           .OldValue = U16(q.value(5)),
+                           .NewValue = U16(q.value(6))});
+    }
+    return changes;
 }
 
 std::vector<std::u16string> TRegisterStore::NotaryNames() {
-    QSqlQuery q(QSqlDatabase::database(name_, false));
-    q.setForwardOnly(true);
-    // Policies printed within the same second come in the order they were recorded.
-    if (!q.exec(QStringLiteral("SELECT notary_name, MAX(printed_at) AS latest, MAX(id) AS last "
-                               "FROM policies GROUP BY notary_name "
-                               "ORDER BY latest DESC, last DESC"))) {
-        throw TRegisterError(Reason(q.lastError()).toStdString());
-    }
-    std::vector<std::u16string> names;
-    while (q.next()) {
-        names.push_back(U16(q.value(0)));
-    }
-    return names;
+    return Reconnecting(Database(), [this] {
+        // Policies printed within the same second come in the order they were recorded.
+        QSqlQuery q =
+            Run(Database(), QStringLiteral("SELECT notary_name, MAX(printed_at) AS latest, "
+                                           "MAX(id) AS last FROM policies GROUP BY notary_name "
+                                           "ORDER BY latest DESC, last DESC"));
+        std::vector<std::u16string> names;
+        while (q.next()) {
+            names.push_back(U16(q.value(0)));
+        }
+        return names;
+    });
 }
 
 std::optional<TPolicyRecord> TRegisterStore::LatestOf(const std::u16string& notaryName) {
-    QSqlQuery q(QSqlDatabase::database(name_, false));
-    q.prepare(QStringLiteral("SELECT %1 FROM policies WHERE notary_name = ? "
-                             "ORDER BY printed_at DESC, id DESC LIMIT 1")
-                  .arg(kColumns));
-    q.addBindValue(ToQString(notaryName));
-    if (!q.exec()) {
-        throw TRegisterError(Reason(q.lastError()).toStdString());
-    }
-    if (!q.next()) {
-        return std::nullopt;
-    }
-    return RecordFrom(q);
+    return Reconnecting(Database(), [&]() -> std::optional<TPolicyRecord> {
+        QSqlQuery q = Run(Database(),
+                          QStringLiteral("SELECT %1 FROM policies WHERE notary_name = ? "
+                                         "ORDER BY printed_at DESC, id DESC LIMIT 1")
+                              .arg(kColumns),
+                          {Text(notaryName)});
+        if (!q.next()) {
+            return std::nullopt;
+        }
+        return RecordFrom(q);
+    });
 }

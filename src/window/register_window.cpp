@@ -1,9 +1,11 @@
 #include "register_window.h"
 
+#include "platform/choice_delegate.h"
 #include "platform/desktop.h"
+#include "platform/error_guard.h"
 #include "platform/qt_conversions.h"
+#include "register/record_history.h"
 #include "register/register_csv.h"
-#include "register/register_view.h"
 #include "register_store/register_store.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
@@ -11,17 +13,19 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +51,7 @@ void TRegisterModel::SetRecords(std::vector<TPolicyRecord> records) {
 
 void TRegisterModel::Filter(const TRegisterFilter& filter) {
     beginResetModel();
+    filter_ = filter;
     shown_.clear();
     for (const TPolicyRecord& record : records_) {
         if (Matches(record, filter, LocalUtcOffsetAt)) {
@@ -102,52 +107,62 @@ Qt::ItemFlags TRegisterModel::flags(const QModelIndex& index) const {
 }
 
 bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) {
+    const std::optional<TRecordField> field =
+        FieldOfColumn(static_cast<std::size_t>(index.column()));
+    if (!index.isValid() || role != Qt::EditRole || !field) {
         return false;
     }
-    auto& record = const_cast<TPolicyRecord&>(*shown_[static_cast<std::size_t>(index.row())]);
+    const TPolicyRecord* shown = shown_[static_cast<std::size_t>(index.row())];
+    TPolicyRecord& record = records_[static_cast<std::size_t>(shown - records_.data())];
     TPolicyRecord changed = record;
-    const std::u16string text = value.toString().trimmed().toStdU16String();
-    switch (static_cast<std::size_t>(index.column())) {
-    case kSeriesColumn:
-        changed.FormSeries = text;
-        break;
-    case kNumberColumn:
-        changed.FormNumber = text;
-        break;
-    case kStatusColumn: {
-        const std::optional<TRecordStatus> status = StatusNamed(text);
-        if (!status) {
-            return false;
-        }
-        changed.Status = *status;
-        break;
-    }
-    case kReasonColumn:
-        changed.SpoiledReason = text;
-        break;
-    case kNoteColumn:
-        changed.Note = text;
-        break;
-    default:
+    if (!SetFieldFromCell(changed, *field, value.toString().trimmed().toStdU16String())) {
         return false;
+    }
+    // Leaving a cell as it was is no change: nothing to write, nothing for the history.
+    if (FieldValue(changed, *field) == FieldValue(record, *field)) {
+        return true;
     }
     try {
-        store_.UpdateForm(changed.Id, changed.FormSeries, changed.FormNumber, changed.Status,
-                          changed.SpoiledReason, changed.Note);
+        record = store_.Edit(changed, *field);
+    } catch (const TRecordChanged& e) {
+        record = e.Current();
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+        desktop_.ShowMessage(owner_, QString::fromUtf8(e.what()));
+        // Changed meanwhile, the record may have left the filter; it leaves the table once the
+        // view is done with the edit, whose editor may still be open on its row.
+        QMetaObject::invokeMethod(
+            this,
+            [this, id = record.Id] {
+                const auto row = std::find_if(shown_.begin(), shown_.end(),
+                                              [id](const TPolicyRecord* r) { return r->Id == id; });
+                if (row != shown_.end()) {
+                    Refresh(static_cast<int>(row - shown_.begin()));
+                }
+            },
+            Qt::QueuedConnection);
+        return false;
     } catch (const std::exception& e) {
         // No exception may cross Qt's event dispatch: the edit is refused with the reason.
         desktop_.ShowMessage(owner_, QString::fromUtf8(e.what()));
         return false;
     }
-    record = changed;
-    emit dataChanged(index, index);
+    Refresh(index.row());
     return true;
+}
+
+void TRegisterModel::Refresh(int row) {
+    if (Matches(*shown_[static_cast<std::size_t>(row)], filter_, LocalUtcOffsetAt)) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    shown_.erase(shown_.begin() + row);
+    endRemoveRows();
 }
 
 TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterStore& store, TDesktop& desktop,
                                  TLanguage language)
-    : QDialog(parent), desktop_(desktop), language_(language),
+    : QDialog(parent), store_(store), desktop_(desktop), language_(language),
       model_(store, desktop, this, language) {
     const TRegisterTexts& texts = RegisterTexts(language);
     setWindowTitle(ToQString(texts.Title));
@@ -193,9 +208,25 @@ TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterStore& store, TDeskto
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    column->addWidget(Table);
+    QStringList statuses;
+    for (const auto status : texts.Statuses) {
+        statuses << ToQString(status);
+    }
+    Table->setItemDelegateForColumn(static_cast<int>(kStatusColumn),
+                                    new TChoiceDelegate(statuses, Table));
+    column->addWidget(Table, 3);
     TotalsLabel = new QLabel(this);
     column->addWidget(TotalsLabel);
+    column->addWidget(new QLabel(ToQString(texts.HistoryCaption), this));
+    History = new QTableWidget(0, static_cast<int>(texts.HistoryColumns.size()), this);
+    QStringList historyColumns;
+    for (const auto caption : texts.HistoryColumns) {
+        historyColumns << ToQString(caption);
+    }
+    History->setHorizontalHeaderLabels(historyColumns);
+    History->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    History->setAccessibleName(ToQString(texts.HistoryCaption));
+    column->addWidget(History, 1);
     auto* buttons = new QDialogButtonBox(this);
     Open = buttons->addButton(ToQString(texts.OpenButton), QDialogButtonBox::AcceptRole);
     Export = buttons->addButton(ToQString(texts.ExportButton), QDialogButtonBox::ActionRole);
@@ -219,7 +250,15 @@ TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterStore& store, TDeskto
     connect(PrintedFrom, &QDateEdit::dateChanged, this, &TRegisterWindow::ApplyFilter);
     connect(PrintedTo, &QDateEdit::dateChanged, this, &TRegisterWindow::ApplyFilter);
     connect(Status, &QComboBox::currentIndexChanged, this, &TRegisterWindow::ApplyFilter);
+    // What is shown changes with the filter and with every edit: the totals and the history follow.
+    connect(&model_, &QAbstractItemModel::modelReset, this, &TRegisterWindow::ShowTotals);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &TRegisterWindow::ShowTotals);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &TRegisterWindow::ShowTotals);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &TRegisterWindow::ShowHistory);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &TRegisterWindow::ShowHistory);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &TRegisterWindow::ShowHistory);
+    connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TRegisterWindow::ShowHistory);
 
     model_.SetRecords(store.All());
     ApplyFilter();
@@ -237,15 +276,31 @@ void TRegisterWindow::ApplyFilter() {
         filter.Status = static_cast<TRecordStatus>(Status->currentIndex() - 1);
     }
     model_.Filter(filter);
-    ShowTotals();
 }
 
-// An edit changes no premium, but a changed status may change what the next filter shows.
 void TRegisterWindow::ShowTotals() {
     const TRegisterTotals totals = Totals(model_.Shown());
     TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsLine)
                              .arg(totals.Count)
                              .arg(QString::fromStdString(totals.PremiumSum)));
+}
+
+void TRegisterWindow::ShowHistory() {
+    History->setRowCount(0);
+    const std::optional<TPolicyRecord> record = Current();
+    if (!record) {
+        return;
+    }
+    RunGuarded(desktop_, this, [this, &record] {
+        const auto rows = HistoryRows(store_.History(record->Id), language_, LocalUtcOffsetAt);
+        History->setRowCount(static_cast<int>(rows.size()));
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
+                History->setItem(static_cast<int>(row), static_cast<int>(cell),
+                                 new QTableWidgetItem(ToQString(rows[row][cell])));
+            }
+        }
+    });
 }
 
 std::optional<TPolicyRecord> TRegisterWindow::Current() const {
@@ -269,12 +324,17 @@ void TRegisterWindow::ExportShown() {
             sorted_->mapToSource(sorted_->index(row, 0)).row())]);
     }
     const std::string csv = CsvText(RegisterRows(rows, language_, LocalUtcOffsetAt));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.flush()) {
+    // Written beside the file and put in its place only when whole: a failure part-way leaves
+    // the previous export as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         throw std::runtime_error(
             ToQString(messages::CannotCreateFile).arg(path, file.errorString()).toStdString());
+    }
+    if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+            static_cast<qint64>(csv.size()) ||
+        !file.commit()) {
+        throw std::runtime_error(
+            ToQString(messages::ErrorWritingFile).arg(path, file.errorString()).toStdString());
     }
 }

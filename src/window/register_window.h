@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/policy_record.h"
+#include "register/register_view.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -15,19 +16,22 @@ class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTableWidget;
 class TDesktop;
 class TRegisterStore;
 
 // The records shown: every cell as the export writes it, sorted by the value the column holds
 // (Qt::UserRole), and the form's series, number, status, reason and note edited in place, each
-// edit written to the register at once.
+// edit of a field written to the register at once over the version of the record shown. A record
+// another workstation changed meanwhile is refused with who changed what, and shown as it now
+// stands. A record an edit takes out of the filter leaves the table.
 class TRegisterModel : public QAbstractTableModel {
   public:
     TRegisterModel(TRegisterStore& store, TDesktop& desktop, QWidget* owner, TLanguage language);
 
     void SetRecords(std::vector<TPolicyRecord> records);
     // The records passing the filter, newest first.
-    void Filter(const struct TRegisterFilter& filter);
+    void Filter(const TRegisterFilter& filter);
     const std::vector<const TPolicyRecord*>& Shown() const { return shown_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,18 +42,23 @@ class TRegisterModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
   private:
+    // The row shown again after its record changed, or taken out when it no longer matches.
+    void Refresh(int row);
+
     TRegisterStore& store_;
     TDesktop& desktop_;
     QWidget* owner_;
     TLanguage language_;
+    TRegisterFilter filter_;
     std::vector<TPolicyRecord> records_;
     std::vector<const TPolicyRecord*> shown_;
 };
 
 // The register of printed policies: a table of the records, newest first, sortable by every
 // column; a filter by the notary, the print dates and the status, with the count and the sum of
-// premiums of what is shown; the form's details edited in place; the record chosen opened in the
-// main window; what is shown exported to CSV.
+// premiums of what is shown; the form's details edited in place, the status chosen from a list;
+// the history of the record chosen; the record chosen opened in the main window; what is shown
+// exported to CSV.
 class TRegisterWindow : public QDialog {
   public:
     TRegisterWindow(QWidget* parent, TRegisterStore& store, TDesktop& desktop, TLanguage language);
@@ -60,6 +69,7 @@ class TRegisterWindow : public QDialog {
     QComboBox* Status;
     QTableView* Table;
     QLabel* TotalsLabel;
+    QTableWidget* History;
     QPushButton* Open;
     QPushButton* Export;
     QPushButton* Close;
@@ -67,13 +77,16 @@ class TRegisterWindow : public QDialog {
     TRegisterModel& Model() { return model_; }
     // The record of the table's current row, when there is one.
     std::optional<TPolicyRecord> Current() const;
-    // Writes what is shown to a CSV file the operator names.
+    // Writes what is shown to a CSV file the operator names; a file already there is replaced
+    // only by a whole new one.
     void ExportShown();
 
   private:
     void ApplyFilter();
     void ShowTotals();
+    void ShowHistory();
 
+    TRegisterStore& store_;
     TDesktop& desktop_;
     TLanguage language_;
     TRegisterModel model_;

@@ -1,105 +1,32 @@
-// The register against a real SQLite file and a real PostgreSQL server (make test starts one of
-// its own when it runs as root; in CI these tests must run).
+// The register's records kept, found and opened again, against SQLite and PostgreSQL.
 #include "platform/qt_conversions.h"
-#include "register_store/register_store.h"
+#include "register_store/store_fixture.h"
 #include "support/scratch_directory.h"
 #include "texts/messages.h"
 #include "window/form_driver.h"
+#include "window/register_window.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono;
 
-std::optional<TRegisterConnection> PostgresConnection() {
-    if (qEnvironmentVariable("NOTARY_TEST_PG_HOST").isEmpty()) {
-        return std::nullopt;
-    }
-    TRegisterConnection c;
-    c.Driver = QStringLiteral("QPSQL");
-    c.Host = qEnvironmentVariable("NOTARY_TEST_PG_HOST");
-    c.Port = qEnvironmentVariableIntValue("NOTARY_TEST_PG_PORT");
-    c.Database = qEnvironmentVariable("NOTARY_TEST_PG_DATABASE");
-    c.User = qEnvironmentVariable("NOTARY_TEST_PG_USER");
-    c.SslMode = QStringLiteral("disable");
-    return c;
-}
-
-// Drops what an earlier test left in the shared database.
-void EmptyPostgres(const TRegisterConnection& c) {
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        db.setHostName(c.Host);
-        db.setPort(c.Port);
-        db.setDatabaseName(c.Database);
-        db.setUserName(c.User);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS policies, schema_version"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-}
-
-// One register of each kind, fresh for each test.
-class RegisterStore : public testing::TestWithParam<const char*> {
-  protected:
-    void SetUp() override {
-        if (std::string(GetParam()) == "SQLite") {
-            connection_.Database = dir_.filePath(QStringLiteral("register.sqlite"));
-            return;
-        }
-        const auto postgres = PostgresConnection();
-        if (!postgres) {
-            if (!qEnvironmentVariable("CI").isEmpty()) {
-                FAIL() << "No PostgreSQL server to test against: make test starts one as root.";
-            }
-            GTEST_SKIP() << "No PostgreSQL server: make test starts one when it runs as root.";
-        }
-        connection_ = *postgres;
-        EmptyPostgres(connection_);
-    }
-
-    QTemporaryDir dir_;
-    TRegisterConnection connection_;
-};
-
-TPolicyRecord Record(std::u16string name, std::string printed) {
-    TPolicyRecord r;
-    r.PrintedAtUtc = std::move(printed);
-    r.Operator = u"operator";
-    r.Workstation = u"office-1";
-    r.Printer = u"Kyocera";
-    r.Language = TLanguage::Russian;
-    r.BaseAmountText = u"223000";
-    r.TariffText = u"1,5";
-    r.Territory = TTerritory::District;
-    r.Term = TPolicyTerm::ThreeMonths;
-    r.StartDate = 2027y / March / 20;
-    r.EndDate = 2027y / June / 19;
-    r.IssueDate = 2027y / March / 19;
-    r.NotaryName = std::move(name);
-    r.NotaryRequisites = u"МФО 00123; \"Банк\"\r\nТошкент";
-    r.SumDisplay = u"111 500 000";
-    r.PremiumDisplay = u"418 125";
-    r.InsurerNameLine = u"\"Намуна Суғурта\" АЖ";
-    r.InsurerAddressLine = u"Тошкент";
-    return r;
-}
+class RegisterStore : public TBothRegisters {};
 
 void ExpectSame(const TPolicyRecord& a, const TPolicyRecord& b) {
     EXPECT_EQ(a.Id, b.Id);
@@ -126,6 +53,7 @@ void ExpectSame(const TPolicyRecord& a, const TPolicyRecord& b) {
     EXPECT_EQ(a.Status, b.Status);
     EXPECT_EQ(a.SpoiledReason, b.SpoiledReason);
     EXPECT_EQ(a.Note, b.Note);
+    EXPECT_EQ(a.Version, b.Version);
 }
 
 // Hostile names are stored as typed; the newest comes first, and so does its notary.
@@ -158,25 +86,35 @@ TEST_P(RegisterStore, AFormNumberIsUsedOnceInItsSeries) {
     TPolicyRecord b = Record(u"B", "2027-03-19T10:00:00Z");
     store.Add(a);
     store.Add(b);
-    store.UpdateForm(a.Id, u"AB", u"0001", TRecordStatus::Issued, u"", u"first");
+    a = store.Edit(With(a, TRecordField::FormSeries, u"AB"), TRecordField::FormSeries);
+    a = store.Edit(With(a, TRecordField::FormNumber, u"0001"), TRecordField::FormNumber);
+    a = store.Edit(With(a, TRecordField::Note, u"first"), TRecordField::Note);
+    b = store.Edit(With(b, TRecordField::FormSeries, u"AB"), TRecordField::FormSeries);
     try {
-        store.UpdateForm(b.Id, u"AB", u"0001", TRecordStatus::Issued, u"", u"");
+        store.Edit(With(b, TRecordField::FormNumber, u"0001"), TRecordField::FormNumber);
         ADD_FAILURE() << "a second record took form AB 0001";
     } catch (const TFormNumberTaken& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()),
                   ToQString(Messages().FormNumberTaken)
                       .arg(QStringLiteral("AB"), QStringLiteral("0001")));
     }
-    store.UpdateForm(b.Id, u"AC", u"0001", TRecordStatus::Spoiled, u"jammed", u"");
+    // The refused number left no trace: the record is as it was, at the version it was.
+    EXPECT_EQ(store.History(b.Id).size(), 2u);
+    b = store.Edit(With(b, TRecordField::FormSeries, u"AC"), TRecordField::FormSeries);
+    b = store.Edit(With(b, TRecordField::FormNumber, u"0001"), TRecordField::FormNumber);
+    b = store.Edit(With(b, TRecordField::Status, u"бузилган"), TRecordField::Status);
+    b = store.Edit(With(b, TRecordField::SpoiledReason, u"jammed"), TRecordField::SpoiledReason);
     // No number yet is no number: any records may be without one.
-    store.UpdateForm(a.Id, u"AB", u"", TRecordStatus::Issued, u"", u"");
+    a = store.Edit(With(a, TRecordField::FormNumber, u""), TRecordField::FormNumber);
     TPolicyRecord c = Record(u"C", "2027-03-19T11:00:00Z");
     store.Add(c);
     const auto all = store.All();
     EXPECT_EQ(all[1].FormSeries, u"AC");
     EXPECT_EQ(all[1].Status, TRecordStatus::Spoiled);
     EXPECT_EQ(all[1].SpoiledReason, u"jammed");
+    EXPECT_EQ(all[1].Version, 6);
     EXPECT_EQ(all[2].FormNumber, u"");
+    EXPECT_EQ(all[2].Note, u"first");
 }
 
 // Two operators at once: both get all their records, and of two taking the same form number
@@ -196,29 +134,33 @@ TEST_P(RegisterStore, TwoOperatorsAtOnce) {
             ++failures;
         }
     };
-    std::thread first(operatorAt, u"first");
-    std::thread second(operatorAt, u"second");
-    first.join();
-    second.join();
+    std::thread firstOperator(operatorAt, u"first");
+    std::thread secondOperator(operatorAt, u"second");
+    firstOperator.join();
+    secondOperator.join();
     EXPECT_EQ(failures, 0);
     TRegisterStore store(connection_);
     const auto all = store.All();
     ASSERT_EQ(all.size(), 2u * kEach);
 
     std::atomic<int> took = 0, refused = 0;
-    const auto take = [&](std::int64_t id) {
+    const auto take = [&](const TPolicyRecord& record) {
         TRegisterStore own(connection_);
         try {
-            own.UpdateForm(id, u"AA", u"777", TRecordStatus::Issued, u"", u"");
+            own.Edit(With(record, TRecordField::FormNumber, u"777"), TRecordField::FormNumber);
             ++took;
         } catch (const TFormNumberTaken&) {
             ++refused;
         }
     };
-    std::thread one(take, all[0].Id);
-    std::thread other(take, all[1].Id);
-    one.join();
-    other.join();
+    const TPolicyRecord one =
+        store.Edit(With(all[0], TRecordField::FormSeries, u"AA"), TRecordField::FormSeries);
+    const TPolicyRecord other =
+        store.Edit(With(all[1], TRecordField::FormSeries, u"AA"), TRecordField::FormSeries);
+    std::thread first(take, one);
+    std::thread second(take, other);
+    first.join();
+    second.join();
     EXPECT_EQ(took, 1);
     EXPECT_EQ(refused, 1);
 }
@@ -231,20 +173,12 @@ TEST_P(RegisterStore, OpeningAgainKeepsTheSchemaAndTheRecords) {
     }
     TRegisterStore again(connection_);
     EXPECT_EQ(again.All().size(), 1u);
-    if (connection_.Driver == u"QSQLITE") {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(connection_.Database);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT version FROM schema_version")));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), TRegisterStore::kSchemaVersion);
-        EXPECT_FALSE(q.next());
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    const TDirectConnection peek(connection_);
+    QSqlQuery q(peek.Db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT version FROM schema_version")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), TRegisterStore::kSchemaVersion);
+    EXPECT_FALSE(q.next());
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterStore, testing::Values("SQLite", "PostgreSQL"));
@@ -282,12 +216,7 @@ TEST(RegisterStoreSqlite, ACorruptFileIsReportedAndLeftAlone) {
 
 TEST(RegisterStorePostgres, WrongCredentialsAreNamed) {
     auto connection = PostgresConnection();
-    if (!connection) {
-        if (!qEnvironmentVariable("CI").isEmpty()) {
-            FAIL() << "No PostgreSQL server to test against: make test starts one as root.";
-        }
-        GTEST_SKIP() << "No PostgreSQL server: make test starts one when it runs as root.";
-    }
+    SKIP_WITHOUT_POSTGRES(connection);
     connection->User = QStringLiteral("nobody_here");
     try {
         TRegisterStore store(*connection);
@@ -303,6 +232,18 @@ TEST(RegisterStorePostgres, WrongCredentialsAreNamed) {
     }
 }
 
+// The window's register is the test's server from here on.
+void UsePostgresRegister(const TRegisterConnection& connection) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral("notary-polis"), QStringLiteral("register"));
+    settings.setValue(QStringLiteral("Driver"), QStringLiteral("QPSQL"));
+    settings.setValue(QStringLiteral("Host"), connection.Host);
+    settings.setValue(QStringLiteral("Port"), connection.Port);
+    settings.setValue(QStringLiteral("Database"), connection.Database);
+    settings.setValue(QStringLiteral("User"), connection.User);
+    settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
+}
+
 // Runs pg_ctl on the test's cluster: "stop" or "start".
 bool Server(const char* action) {
     QProcess pgCtl;
@@ -316,23 +257,9 @@ bool Server(const char* action) {
 // back: the print in between is said not to be in the register, the next is recorded again.
 TEST(RegisterStorePostgres, AServerGoneBetweenTwoPrintsIsSaidAndComesBack) {
     const auto connection = PostgresConnection();
-    if (!connection || qEnvironmentVariable("NOTARY_TEST_PG_CTL").isEmpty()) {
-        if (!qEnvironmentVariable("CI").isEmpty()) {
-            FAIL() << "No PostgreSQL server to test against: make test starts one as root.";
-        }
-        GTEST_SKIP() << "No PostgreSQL server: make test starts one when it runs as root.";
-    }
+    SKIP_WITHOUT_POSTGRES(connection && !qEnvironmentVariable("NOTARY_TEST_PG_CTL").isEmpty());
     EmptyPostgres(*connection);
-    {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("notary-polis"), QStringLiteral("register"));
-        settings.setValue(QStringLiteral("Driver"), QStringLiteral("QPSQL"));
-        settings.setValue(QStringLiteral("Host"), connection->Host);
-        settings.setValue(QStringLiteral("Port"), connection->Port);
-        settings.setValue(QStringLiteral("Database"), connection->Database);
-        settings.setValue(QStringLiteral("User"), connection->User);
-        settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
-    }
+    UsePostgresRegister(*connection);
     TScratchDirectory current;
     QTemporaryDir output;
     TFormDriver d;
@@ -356,6 +283,89 @@ TEST(RegisterStorePostgres, AServerGoneBetweenTwoPrintsIsSaidAndComesBack) {
     QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
     EXPECT_EQ(d.Desktop.Errors.size(), 1) << d.Desktop.Errors.join(' ').toStdString();
     EXPECT_EQ(TRegisterStore(*connection).All().size(), 2u);
+}
+
+// Every call of the register, not only recording, connects again to a server restarted since the
+// call before it.
+TEST(RegisterStorePostgres, EveryCallComesBackAfterTheServerRestarts) {
+    const auto connection = PostgresConnection();
+    SKIP_WITHOUT_POSTGRES(connection && !qEnvironmentVariable("NOTARY_TEST_PG_CTL").isEmpty());
+    EmptyPostgres(*connection);
+    TRegisterStore store(*connection);
+    TPolicyRecord record = Record(u"Каримов", "2027-03-19T09:00:00Z");
+    store.Add(record);
+    const struct {
+        const char* Call;
+        std::function<void()> Make;
+    } calls[] = {
+        {"All", [&] { EXPECT_EQ(store.All().size(), 1u); }},
+        {"NotaryNames",
+         [&] { EXPECT_EQ(store.NotaryNames(), std::vector<std::u16string>{u"Каримов"}); }},
+        {"LatestOf", [&] { EXPECT_TRUE(store.LatestOf(u"Каримов").has_value()); }},
+        {"History", [&] { EXPECT_EQ(store.History(record.Id).size(), 1u); }},
+        {"Edit",
+         [&] {
+             record = store.Edit(With(record, TRecordField::Note, u"after a restart"),
+                                 TRecordField::Note);
+             EXPECT_EQ(record.Version, 2);
+         }},
+        {"Add",
+         [&] {
+             TPolicyRecord another = Record(u"Алиев", "2027-03-19T10:00:00Z");
+             store.Add(another);
+             EXPECT_GT(another.Id, record.Id);
+         }},
+    };
+    for (const auto& call : calls) {
+        ASSERT_TRUE(Server("stop")) << call.Call;
+        ASSERT_TRUE(Server("start")) << call.Call;
+        try {
+            call.Make();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << call.Call << " after a restart: " << e.what();
+        }
+    }
+    EXPECT_EQ(store.All().size(), 2u);
+    EXPECT_EQ(store.History(record.Id).size(), 2u);
+}
+
+// After a restart of the server the register window opens and the notary's name brings the
+// requisites, with nothing printed in between.
+TEST(RegisterStorePostgres, TheWindowsRegisterComesBackAfterTheServerRestarts) {
+    const auto connection = PostgresConnection();
+    SKIP_WITHOUT_POSTGRES(connection && !qEnvironmentVariable("NOTARY_TEST_PG_CTL").isEmpty());
+    EmptyPostgres(*connection);
+    UsePostgresRegister(*connection);
+    {
+        TRegisterStore earlier(*connection);
+        TPolicyRecord record = Record(u"Каримов Алишер", "2027-03-19T09:00:00Z");
+        record.NotaryRequisites = u"МФО 00123, Тошкент ш.";
+        earlier.Add(record);
+    }
+    TFormDriver d;
+    ASSERT_TRUE(Server("stop"));
+    ASSERT_TRUE(Server("start"));
+    int rows = -1;
+    d.Desktop.OnDialog = [&rows](QDialog& shown) {
+        rows = dynamic_cast<TRegisterWindow&>(shown).Table->model()->rowCount();
+        return false;
+    };
+    d.Form->N7->trigger();
+    EXPECT_EQ(rows, 1);
+
+    ASSERT_TRUE(Server("stop"));
+    ASSERT_TRUE(Server("start"));
+    d.Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.Form.get()));
+    TFormDriver::Retype(d.Form->LabeledEdit4, QStringLiteral("карим"));
+    QCompleter* completer = d.Form->LabeledEdit4->completer();
+    ASSERT_NE(completer, nullptr);
+    ASSERT_EQ(completer->completionCount(), 1);
+    QAbstractItemView* popup = completer->popup();
+    popup->setCurrentIndex(completer->completionModel()->index(0, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(d.Form->LabeledEdit5->text(), QStringLiteral("МФО 00123, Тошкент ш."));
+    EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "register/policy_record.h"
+
+#include <memory>
+#include <stdexcept>
+
+// A register that cannot be opened or written, with the reason.
+class TRegisterError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A form number already given to another record of the same series.
+class TFormNumberTaken : public TRegisterError {
+  public:
+    using TRegisterError::TRegisterError;
+};
+
+// An edit made on a version of the record that is no longer its latest: someone changed it
+// meanwhile. Carries the record as it now stands.
+class TRecordChanged : public TRegisterError {
+  public:
+    TRecordChanged(const std::string& message, TPolicyRecord current)
+        : TRegisterError(message),
+          current_(std::make_shared<const TPolicyRecord>(std::move(current))) {}
+
+    const TPolicyRecord& Current() const { return *current_; }
+
+  private:
+    // Shared, so that copying the exception cannot throw.
+    std::shared_ptr<const TPolicyRecord> current_;
+};

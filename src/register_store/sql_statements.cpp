@@ -1,0 +1,36 @@
+#include "sql_statements.h"
+
+bool IsPostgres(const QSqlDatabase& db) {
+    return db.driverName() == u"QPSQL";
+}
+
+QString Reason(const QSqlError& error) {
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("unknown reason") : text;
+}
+
+TStatementFailed::TStatementFailed(const QSqlError& error)
+    : TRegisterError(Reason(error).toStdString()),
+      uniqueViolation_(error.nativeErrorCode() == u"2067" || error.nativeErrorCode() == u"23505") {}
+
+bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    query.setForwardOnly(true);
+    // Unprepared when there is nothing to bind: a PostgreSQL function's body may hold what a
+    // prepared statement would take for a placeholder.
+    if (values.isEmpty()) {
+        return query.exec(sql);
+    }
+    query.prepare(sql);
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    return query.exec();
+}
+
+QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    QSqlQuery query(db);
+    if (!Execute(query, sql, values)) {
+        throw TStatementFailed(query.lastError());
+    }
+    return query;
+}

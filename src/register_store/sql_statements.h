@@ -1,0 +1,33 @@
+#pragma once
+
+#include "register_errors.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+bool IsPostgres(const QSqlDatabase& db);
+
+// The database's reason for a failure.
+QString Reason(const QSqlError& error);
+
+// A statement the database refused, with its reason.
+class TStatementFailed : public TRegisterError {
+  public:
+    explicit TStatementFailed(const QSqlError& error);
+    // SQLite's extended code 2067, PostgreSQL's SQLSTATE 23505.
+    bool UniqueViolation() const { return uniqueViolation_; }
+
+  private:
+    bool uniqueViolation_;
+};
+
+// Runs one statement, the values bound to its "?" in order, its rows to be read forward only.
+// False when the database refused it.
+bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& values);
+
+// Runs one statement outside any transaction and gives the query back for its rows. Throws
+// TStatementFailed.
+QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
