@@ -4,15 +4,18 @@
 #include "window/form_driver.h"
 
 #include "platform/qt_conversions.h"
+#include "register/record_history.h"
 #include "register/register_csv.h"
 #include "register_store/register_store.h"
 #include "support/csv_reader.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
+#include "support/small_disk.h"
 #include "texts/messages.h"
 #include "window/register_window.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QFile>
@@ -24,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -407,6 +411,288 @@ TEST(Register, TheNotarysNameIsOfferedAndBringsTheRequisites) {
     EXPECT_EQ(d.Form->LabeledEdit5->text(), kKarimovRequisites);
     EXPECT_EQ(d.Figures(), figures);
     EXPECT_TRUE(d.PrintButtonsShown());
+}
+
+// The status is chosen from the window's list, never typed. A form spoiled under a filter of
+// issued forms leaves the table, its premium the totals and its line the export at once.
+TEST(Register, TheStatusIsChosenFromAListAndTheFilterFollowsTheEdit) {
+    TRegisterFixture f;
+    f.PrintFor(kKarimov, kKarimovRequisites);
+    f.PrintFor(kSmith, kSmithRequisites, 1, QStringLiteral("223001"));
+    ASSERT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    QTemporaryDir exportDir;
+    f.Desktop.SaveAs = exportDir.filePath(QStringLiteral("issued.csv"));
+
+    f.Desktop.OnDialog = [&f](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        QAbstractItemModel& table = *w.Table->model();
+        TFormDriver::Choose(w.Status, 1); // issued only
+        EXPECT_EQ(table.rowCount(), 2);
+        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 2, мукофотлар жами: 3345005");
+        EXPECT_EQ(table.index(1, 13).data().toString(), kKarimov);
+
+        const QModelIndex status = table.index(1, static_cast<int>(kStatusColumn));
+        w.Table->setCurrentIndex(status);
+        w.Table->edit(status);
+        auto* list = w.Table->findChild<QComboBox*>();
+        EXPECT_NE(list, nullptr);
+        if (list == nullptr) {
+            return false;
+        }
+        EXPECT_FALSE(list->isEditable());
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) {
+            items << list->itemText(i);
+        }
+        EXPECT_EQ(items, (QStringList{"берилган", "бузилган"}));
+        EXPECT_EQ(list->currentText(), u"берилган");
+        TFormDriver::Choose(list, 1);
+
+        EXPECT_EQ(table.rowCount(), 1);
+        EXPECT_EQ(table.index(0, 13).data().toString(), kSmith);
+        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 1, мукофотлар жами: 1115005");
+        w.ExportShown();
+        QFile csv(f.Desktop.SaveAs);
+        EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
+        const auto rows = ReadCsv(FromUtf8(csv.readAll().mid(3).toStdString()));
+        EXPECT_EQ(rows.size(), 2u);
+        EXPECT_EQ(QString::fromStdU16String(rows.back().at(13)), kSmith);
+
+        TFormDriver::Choose(w.Status, 2); // spoiled only
+        EXPECT_EQ(table.rowCount(), 1);
+        EXPECT_EQ(table.index(0, 13).data().toString(), kKarimov);
+        EXPECT_EQ(table.index(0, static_cast<int>(kStatusColumn)).data().toString(), u"бузилган");
+        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 1, мукофотлар жами: 2230000");
+        return false;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.DialogsShown, 1);
+    EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    const auto records = TRegisterFixture::Records();
+    EXPECT_EQ(records[1].Status, TRecordStatus::Spoiled);
+    EXPECT_EQ(records[0].Status, TRecordStatus::Issued);
+}
+
+// While the register window is open another workstation writes a note on a record; the form
+// number the operator then writes is refused, saying who changed what, and the table shows the
+// record as it now stands. Written again, it goes in, and the record's history shows all three.
+TEST(Register, AnEditOverAnotherWorkstationsChangeIsRefusedWithWhoChangedWhat) {
+    TRegisterFixture f;
+    f.PrintFor(kKarimov, kKarimovRequisites);
+    const std::int64_t id = TRegisterFixture::Records().at(0).Id;
+    f.Desktop.OnDialog = [&f, id](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        QAbstractItemModel& table = *w.Table->model();
+        {
+            TRegisterStore other(RegisterConnectionFromSettings(),
+                                 {QStringLiteral("bobur"), QStringLiteral("office-2")});
+            TPolicyRecord record = other.All().at(0);
+            EXPECT_TRUE(SetFieldFromCell(record, TRecordField::Note, u"бланк олинди"));
+            other.Edit(record, TRecordField::Note);
+        }
+        const QModelIndex number = table.index(0, static_cast<int>(kNumberColumn));
+        const QModelIndex note = table.index(0, static_cast<int>(kNoteColumn));
+        EXPECT_FALSE(table.setData(number, QStringLiteral("000777")));
+        EXPECT_EQ(f.Desktop.Messages,
+                  QStringList{QStringLiteral("№%1 ёзув шу орада ўзгартирилди, сизнинг "
+                                             "ўзгартиришингиз ёзилмади: «Изоҳ» энди «бланк "
+                                             "олинди» (bobur, office-2 компьютери). Жадвалда "
+                                             "ёзувнинг ҳозирги қийматлари")
+                                  .arg(id)});
+        f.Desktop.Messages.clear();
+        EXPECT_EQ(note.data().toString(), u"бланк олинди");
+        EXPECT_EQ(number.data().toString(), QString());
+
+        EXPECT_TRUE(table.setData(number, QStringLiteral("000777")));
+        EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();
+        // Leaving a cell as it was writes nothing more.
+        EXPECT_TRUE(table.setData(number, QStringLiteral("000777")));
+
+        w.Table->setCurrentIndex(table.index(0, 0));
+        const struct {
+            QString User, Workstation, What, From, To;
+        } history[] = {
+            {ActingUser().User,
+             ActingUser().Workstation,
+             QStringLiteral("Реестрга ёзилди"),
+             {},
+             {}},
+            {QStringLiteral("bobur"),
+             QStringLiteral("office-2"),
+             QStringLiteral("Изоҳ"),
+             {},
+             QStringLiteral("бланк олинди")},
+            {ActingUser().User,
+             ActingUser().Workstation,
+             QStringLiteral("Бланка рақами"),
+             {},
+             QStringLiteral("000777")},
+        };
+        EXPECT_EQ(w.History->rowCount(), static_cast<int>(std::size(history)));
+        for (int row = 0; row < std::min(w.History->rowCount(), 3); ++row) {
+            const auto& line = history[row];
+            const auto cell = [&w, row](int column) {
+                return w.History->item(row, column)->text();
+            };
+            EXPECT_TRUE(
+                QRegularExpression(
+                    QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$"))
+                    .match(cell(0))
+                    .hasMatch())
+                << cell(0).toStdString();
+            EXPECT_EQ(QStringList({cell(1), cell(2), cell(3), cell(4), cell(5)}),
+                      QStringList({line.User, line.Workstation, line.What, line.From, line.To}))
+                << row;
+        }
+        return false;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.DialogsShown, 1);
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    const TPolicyRecord stored = TRegisterFixture::Records().at(0);
+    EXPECT_EQ(stored.Note, u"бланк олинди");
+    EXPECT_EQ(stored.FormNumber, u"000777");
+    EXPECT_EQ(stored.Version, 3);
+}
+
+// The disk fills up part-way through an export over an earlier one: the operator is told why,
+// and the earlier file is left as it was, with nothing beside it.
+TEST(Register, AnExportThatFailsPartWayLeavesTheEarlierFile) {
+    const TSmallDisk disk;
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "No small disk to fill (mounting a tmpfs needs root): " << disk.Why();
+    }
+    {
+        TRegisterStore store(RegisterConnectionFromSettings());
+        for (int i = 1; i <= 3; ++i) {
+            TPolicyRecord record{.PrintedAtUtc = "2027-03-19T09:00:00Z",
+                                 .NotaryName = u"Нотариус " + QString::number(i).toStdU16String(),
+                                 .NotaryRequisites = std::u16string(6000, u'Ж'),
+                                 .SumDisplay = u"223 000 000",
+                                 .PremiumDisplay = u"2 230 000"};
+            store.Add(record);
+        }
+    }
+    TRegisterFixture f;
+    f.Desktop.SaveAs = disk.Path() + QStringLiteral("/march.csv");
+    f.Desktop.OnDialog = [&f, &disk](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        TFormDriver::Retype(w.FilterText, QStringLiteral("нотариус 2"));
+        w.ExportShown();
+        QFile earlier(f.Desktop.SaveAs);
+        EXPECT_TRUE(earlier.open(QIODevice::ReadOnly));
+        const QByteArray before = earlier.readAll();
+        earlier.close();
+        EXPECT_GT(before.size(), 6000);
+        QFile filler(disk.Path() + QStringLiteral("/filler"));
+        EXPECT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        TFormDriver::Retype(w.FilterText, QString());
+        QTest::mouseClick(w.Export, Qt::LeftButton);
+        EXPECT_EQ(f.Desktop.Messages.size(), 1);
+        EXPECT_TRUE(f.Desktop.Messages.value(0).startsWith(
+            QStringLiteral("Error writing file \"%1\".").arg(f.Desktop.SaveAs)))
+            << f.Desktop.Messages.join(' ').toStdString();
+        EXPECT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(earlier.readAll() == before) << "the earlier export was changed";
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files), (QStringList{"filler", "march.csv"}));
+        return false;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.DialogsShown, 1);
+}
+
+// A record printed on a workstation that groups digits otherwise opens without a word when its
+// figures are the same numbers, and with one when they are not.
+TEST(Register, RecordedFiguresAreComparedByTheirValue) {
+    const struct {
+        const char *Sum, *Premium;
+        bool Said;
+    } cases[] = {
+        {"223.000.000", "2.230.000", false},
+        {"223,000,000", "2 230 000", false},
+        {"223000000", "2230000", false},
+        {"223.000.000", "2.000.000", true},
+    };
+    for (const auto& c : cases) {
+        TRegisterFixture f;
+        f.PrintFor(kKarimov, kKarimovRequisites);
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grouped"));
+            db.setDatabaseName(RegisterConnectionFromSettings().Database);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE policies SET sum_display = ?, premium_display = ?"));
+            q.addBindValue(QString::fromUtf8(c.Sum));
+            q.addBindValue(QString::fromUtf8(c.Premium));
+            ASSERT_TRUE(q.exec());
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("grouped"));
+        f.Desktop.OnDialog = [](QDialog& shown) {
+            auto& w = dynamic_cast<TRegisterWindow&>(shown);
+            w.Table->setCurrentIndex(w.Table->model()->index(0, 0));
+            return true;
+        };
+        f.Form->N7->trigger();
+        EXPECT_EQ(f.Desktop.Messages.size(), c.Said ? 1 : 0)
+            << c.Sum << " " << c.Premium << ": " << f.Desktop.Messages.join(' ').toStdString();
+        EXPECT_EQ(f.Form->Label15->text(), u"2 230 000");
+    }
+}
+
+// A note typed into its cell and confirmed with Enter, on a record another workstation spoiled
+// meanwhile under a filter of issued forms: the note is refused with who changed what, and the
+// record leaves the table, its premium the totals, as soon as the cell's editor has closed.
+TEST(Register, ARecordSpoiledMeanwhileLeavesTheFilterWhenTheEditIsRefused) {
+    TRegisterFixture f;
+    f.PrintFor(kKarimov, kKarimovRequisites);
+    f.Desktop.OnDialog = [&f](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QAbstractItemModel& table = *w.Table->model();
+        TFormDriver::Choose(w.Status, 1); // issued only
+        {
+            TRegisterStore other(RegisterConnectionFromSettings(),
+                                 {QStringLiteral("bobur"), QStringLiteral("office-2")});
+            TPolicyRecord record = other.All().at(0);
+            EXPECT_TRUE(SetFieldFromCell(record, TRecordField::Status, u"бузилган"));
+            other.Edit(record, TRecordField::Status);
+        }
+        const QModelIndex note = table.index(0, static_cast<int>(kNoteColumn));
+        w.Table->setCurrentIndex(note);
+        w.Table->edit(note);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(editor, nullptr);
+        if (editor == nullptr) {
+            return false;
+        }
+        TFormDriver::Type(editor, QStringLiteral("бланк олинди"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits what Enter confirmed on its next turn of the event loop.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.Desktop.Messages.size(), 1);
+        EXPECT_TRUE(f.Desktop.Messages.value(0).contains(
+            QStringLiteral("«Ҳолати» энди «бузилган» (bobur, office-2 компьютери)")))
+            << f.Desktop.Messages.join(' ').toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table.rowCount(), 0);
+        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 0, мукофотлар жами: 0");
+        return false;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.DialogsShown, 1);
+    const TPolicyRecord stored = TRegisterFixture::Records().at(0);
+    EXPECT_EQ(stored.Note, u"");
+    EXPECT_EQ(stored.Status, TRecordStatus::Spoiled);
 }
 
 } // namespace
