@@ -229,6 +229,9 @@ void TForm1::ApplyLanguage(TLanguage language) {
     SetControlCaption(*Label6, *DateTimePicker1, ToQString(texts.StartDateCaption));
     SetControlCaption(*Label7, *DateTimePicker2, ToQString(texts.EndDateCaption));
     SetControlCaption(*Label8, *DateTimePicker3, ToQString(texts.IssueDateCaption));
+    for (TDatePicker* picker : {DateTimePicker1, DateTimePicker2, DateTimePicker3}) {
+        picker->SetNotTakenMessage(ToQString(texts.DateNotTakenMessage));
+    }
     LabeledEdit4->SetLabelText(ToQString(texts.NotaryNameCaption));
     LabeledEdit5->SetLabelText(ToQString(texts.RequisitesCaption));
     SetControlCaption(*Label18, *ComboBox1, ToQString(texts.TerritoryCaption));
