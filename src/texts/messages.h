@@ -42,6 +42,8 @@ struct TMessageTexts {
     std::u16string_view BadAlignment, UnreadableAlignment, CannotSaveAlignment;
     std::u16string_view NotInRegister, RegisterUnavailable, FormNumberTaken;
     std::u16string_view NotThePageImage, PictureUndecodable, StoredPictureMissing, UnknownError;
+    // The chosen printer has no A4 sheet, the form's size; %1 the printer.
+    std::u16string_view NoA4Sheet;
 };
 
 const TMessageTexts& MessageTexts(TLanguage language);

@@ -316,10 +316,13 @@ void TForm1::Button3Click() {
 void TForm1::Button1Click() {
     const TPageOneInput page = ReadPageOne();
     const TPageLayout layout = BuildPageOne(page);
-    TellTextsPastTheEdge(layout);
-    ::PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1,
-                     alignments_,
-                     [this, &page](const QPrinter& printer) { RecordPolicy(page, printer); });
+    ::PrintPageImage(
+        layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1, alignments_,
+        {.BeforeSending =
+             [this, &layout](const QPrinter& printer, const TPageTransform& transform) {
+                 TellTextsPastTheEdge(layout, printer, transform);
+             },
+         .OnAccepted = [this, &page](const QPrinter& printer) { RecordPolicy(page, printer); }});
 }
 
 TPageOneInput TForm1::ReadPageOne() const {
@@ -349,13 +352,11 @@ void TForm1::PrintPageImage(const TPageLayout& layout, const QString& fileName) 
     ::PrintPageImage(layout, fileName, desktop_, this, *PrintDialog1, alignments_);
 }
 
-// Named before the print dialog, on the printer it offers first; the operator may still print.
-void TForm1::TellTextsPastTheEdge(const TPageLayout& pageOne) {
-    const QPrinter& printer = *PrintDialog1->printer();
-    const std::vector<std::size_t> past = TextsPastPrintableArea(
-        pageOne,
-        PrinterPageTransform(printer, CurrentAlignment(printer, alignments_, desktop_, this)),
-        PrintableArea(printer));
+// Named for the printer the operator chose and its alignment, before the page is sent to it.
+void TForm1::TellTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
+                                  const TPageTransform& transform) {
+    const std::vector<std::size_t> past =
+        TextsPastPrintableArea(pageOne, transform, PrintableArea(printer));
     if (past.empty()) {
         return;
     }
