@@ -313,7 +313,11 @@ void TForm1::Button3Click() {
     SetPrintButtonsVisible(true);
 }
 
+// The preview's Print comes here too, so the button's own guard is checked here.
 void TForm1::Button1Click() {
+    if (!FiguresShown()) {
+        return;
+    }
     const TPageOneInput page = ReadPageOne();
     const TPageLayout layout = BuildPageOne(page);
     ::PrintPageImage(
@@ -341,6 +345,9 @@ TPageOneInput TForm1::ReadPageOne() const {
 }
 
 void TForm1::Button2Click() {
+    if (!FiguresShown()) {
+        return;
+    }
     PrintPageImage(PageTwoLayout(), QStringLiteral("vedovezi2.bmp"));
 }
 
@@ -405,6 +412,8 @@ bool TForm1::Preview(bool pageOne, const TPageLayout& layout) {
                          ToQString(pageOne ? texts.PreviewPageOneTitle : texts.PreviewPageTwoTitle),
                          ToQString(texts.PrintButton), ToQString(texts.CloseButton), printer,
                          layout, CurrentAlignment(printer, alignments_, desktop_, this));
+    // Its Print prints only what the page's button would.
+    preview.Print->setEnabled(FiguresShown());
     return desktop_.ExecDialog(preview);
 }
 
@@ -479,6 +488,12 @@ void TForm1::ClearFigures() {
 void TForm1::SetPrintButtonsVisible(bool visible) {
     Button1->setVisible(visible);
     Button2->setVisible(visible);
+    // Page one's preview is offered only while page one can be printed.
+    N5->setEnabled(visible);
+}
+
+bool TForm1::FiguresShown() const {
+    return !Button1->isHidden();
 }
 
 TLanguage TForm1::SelectedLanguage() const {

@@ -135,6 +135,9 @@ class TForm1 : public QMainWindow {
     void FillTermList(TLanguage language);
     void ClearFigures();
     void SetPrintButtonsVisible(bool visible);
+    // Whether the figures of the entries as they stand are shown: the state that shows the print
+    // buttons, and the only one the pages print in.
+    bool FiguresShown() const;
     TLanguage SelectedLanguage() const;
     TPolicyTerm SelectedTerm() const;
     void SetEndDate(int months);
