@@ -227,8 +227,8 @@ TEST(Spooler, RefusedJobIsAnErrorAndLeavesNoFile) {
         bool RemoveWhileDialogOpen;
         QString Reason;
     } cases[] = {
-        {"rejecting", "cupsreject", false, "the queue does not accept jobs"},
-        {"stopped", "cupsdisable", false, "the queue is stopped"},
+        {"rejecting", "cupsreject", false, "навбат топшириқларни қабул қилмаяпти"},
+        {"stopped", "cupsdisable", false, "навбат тўхтатилган"},
         {"removed", nullptr, true, ""},
     };
     for (const auto& c : cases) {
@@ -250,7 +250,7 @@ TEST(Spooler, RefusedJobIsAnErrorAndLeavesNoFile) {
         QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
         ASSERT_EQ(f.Desktop.Errors.size(), 1) << c.Fault;
         const QString prefix =
-            QStringLiteral("The printer \"%1\" did not take the page: ").arg(queue.Name);
+            QStringLiteral("\"%1\" принтери саҳифани қабул қилмади: ").arg(queue.Name);
         EXPECT_TRUE(f.Desktop.Errors[0].startsWith(prefix + c.Reason))
             << c.Fault << ": " << f.Desktop.Errors[0].toStdString();
         EXPECT_GT(f.Desktop.Errors[0].size(), prefix.size() + 1) << c.Fault;
@@ -279,7 +279,7 @@ TEST(Spooler, RefusalWhenTheDocumentEndsIsAnError) {
         ADD_FAILURE() << "a rejected job passed";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-            QStringLiteral("The printer \"%1\" did not take the page: ").arg(queue.Name)))
+            QStringLiteral("\"%1\" принтери саҳифани қабул қилмади: ").arg(queue.Name)))
             << e.what();
     }
 }
