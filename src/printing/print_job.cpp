@@ -6,6 +6,7 @@
 #include "page_painter.h"
 #include "platform/desktop.h"
 #include "platform/print_spooler.h"
+#include "platform/printer_paper.h"
 #include "platform/printer_resolution.h"
 #include "platform/qt_conversions.h"
 #include "texts/messages.h"
@@ -91,6 +92,13 @@ QString AlignmentKey(const QPrinter& printer) {
     return PrintsToQueue(printer) ? printer.printerName() : QString();
 }
 
+void UseA4Sheet(QPrinter& printer) {
+    if (!SetA4Sheet(printer)) {
+        throw std::runtime_error(
+            ToQString(Messages().NoA4Sheet).arg(PrinterShownName(printer)).toStdString());
+    }
+}
+
 TPrinterAlignment CurrentAlignment(const QPrinter& printer, TAlignmentSettings& alignments,
                                    TDesktop& desktop, QWidget* owner) {
     const QString key = AlignmentKey(printer);
@@ -106,7 +114,7 @@ TPrinterAlignment CurrentAlignment(const QPrinter& printer, TAlignmentSettings& 
 
 void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop& desktop,
                     QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments,
-                    const std::function<void(const QPrinter&)>& onAccepted) {
+                    const TPrintHooks& hooks) {
     const QString path = PageFilePath(fileName);
     const TTemporaryPageFile pageFile(path);
     // One buffer serves the drawn page and, once written, the page read back from the file.
@@ -131,13 +139,18 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
     printer.setResolution(PrinterOwnResolution(printer));
     printer.setCopyCount(1);
     printer.setDocName(QString());
+    // The printable area, and so the transform's edges, are those of the A4 sheet.
+    UseA4Sheet(printer);
     const TPageTransform transform =
         PrinterPageTransform(printer, CurrentAlignment(printer, alignments, desktop, owner));
+    if (hooks.BeforeSending) {
+        hooks.BeforeSending(printer, transform);
+    }
     KeepPageSize(printer);
     CheckQueueTakesJobs(printer);
     PrintOnePage(printer, image, layout, transform);
     CheckJobAccepted(printer);
-    if (onAccepted) {
-        onAccepted(printer);
+    if (hooks.OnAccepted) {
+        hooks.OnAccepted(printer);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alignment/printer_alignment.h"
 #include "layout/page_layout.h"
 
 #include <QString>
@@ -11,18 +12,29 @@ class QPrinter;
 class QWidget;
 class TAlignmentSettings;
 class TDesktop;
-struct TPrinterAlignment;
+
+// What the caller does at two points of one print request; either may be left empty.
+struct TPrintHooks {
+    // Runs once the operator has chosen the printer and it is set up for the page, with the
+    // transform the page is to print through, before anything is sent; what it throws ends the
+    // request with nothing printed.
+    std::function<void(const QPrinter&, const TPageTransform&)> BeforeSending;
+    // Runs once the spooler has taken the job, before the page file is deleted; what it throws
+    // ends the request like any other error.
+    std::function<void(const QPrinter&)> OnAccepted;
+};
 
 // One print request: the layout drawn on a white page image, the image written to `fileName`
 // in the current directory and read back, the print dialog shown, and on confirmation one copy
-// printed with one image pixel 1/600 inch on the paper, moved and stretched by the chosen
-// printer's saved alignment. A job the spooler does not take is an error. The file is deleted on
-// every way out.
-// `onAccepted`, when given, runs once the spooler has taken the job, before the page file is
-// deleted; what it throws ends the request like any other error.
+// printed on an A4 sheet with one image pixel 1/600 inch on the paper, moved and stretched by the
+// chosen printer's saved alignment. A printer without A4 and a job the spooler does not take are
+// errors. The file is deleted on every way out.
 void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop& desktop,
                     QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments,
-                    const std::function<void(const QPrinter&)>& onAccepted = {});
+                    const TPrintHooks& hooks = {});
+
+// Sets the printer to the form's A4 sheet, portrait, or throws saying that the printer has none.
+void UseA4Sheet(QPrinter& printer);
 
 // The name a printer's alignment is saved under; empty for a PDF file, which takes none.
 QString AlignmentKey(const QPrinter& printer);

@@ -21,6 +21,8 @@ constexpr std::array<TLanguageTexts, 2> kLanguageTexts{{
         .PrintPageOneCaption = u"Полис 1-бет",
         .PrintPageTwoCaption = u"Полис 2-бет",
         .CalculateCaption = u"Хисоблаш",
+        .DateNotTakenMessage = u"Киритилган сана қабул қилинмади: «%1» — бундай сана йўқ. "
+                               u"Аввалги сана қолди: %2.",
     },
     {
         .TermCaption = u"Срок",
@@ -39,6 +41,8 @@ constexpr std::array<TLanguageTexts, 2> kLanguageTexts{{
         .PrintPageOneCaption = u"Полис 1-стр.",
         .PrintPageTwoCaption = u"Полис 2-стр.",
         .CalculateCaption = u"Рассчитать",
+        .DateNotTakenMessage = u"Введённая дата не принята: «%1» — такой даты нет. "
+                               u"Оставлена прежняя дата: %2.",
     },
 }};
 

@@ -16,6 +16,9 @@ struct TLanguageTexts {
     std::array<std::u16string_view, 2> TerritoryItems; // in TTerritory order: city, district
     std::u16string_view SumCaption, PremiumCaption;
     std::u16string_view PrintPageOneCaption, PrintPageTwoCaption, CalculateCaption;
+    // Beside a date picker when what was typed names no date: "%1" the text typed, "%2" the date
+    // kept.
+    std::u16string_view DateNotTakenMessage;
 };
 
 const TLanguageTexts& LanguageTexts(TLanguage language);

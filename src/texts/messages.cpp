@@ -50,6 +50,8 @@ constexpr std::array<TMessageTexts, 2> kMessageTexts{{
         .PictureUndecodable = u"Саҳифа расмини ўқиб бўлмайди: %1",
         .StoredPictureMissing = u"Сақланган %1 расми йўқ",
         .UnknownError = u"Номаълум хато",
+        .NoA4Sheet = u"\"%1\" принтерида A4 варақ йўқ, полис бланки эса A4 ўлчамида: ҳеч нарса "
+                     u"чоп этилмади",
     },
     {
         .PrinterFailed = u"Принтер \"%1\" не смог напечатать страницу",
@@ -77,6 +79,8 @@ constexpr std::array<TMessageTexts, 2> kMessageTexts{{
         .PictureUndecodable = u"Изображение страницы не читается: %1",
         .StoredPictureMissing = u"Нет сохранённого изображения %1",
         .UnknownError = u"Неизвестная ошибка",
+        .NoA4Sheet = u"У принтера \"%1\" нет листа A4, а бланк полиса формата A4: ничего не "
+                     u"напечатано",
     },
 }};
 

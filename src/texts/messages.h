@@ -49,6 +49,8 @@ struct TMessageTexts {
     // "%1" the record's number.
     std::u16string_view RecordGone;
     std::u16string_view NotThePageImage, PictureUndecodable, StoredPictureMissing, UnknownError;
+    // The chosen printer has no A4 sheet, the form's size; %1 the printer.
+    std::u16string_view NoA4Sheet;
 };
 
 const TMessageTexts& MessageTexts(TLanguage language);

@@ -230,6 +230,9 @@ void TForm1::ApplyLanguage(TLanguage language) {
     SetControlCaption(*Label6, *DateTimePicker1, ToQString(texts.StartDateCaption));
     SetControlCaption(*Label7, *DateTimePicker2, ToQString(texts.EndDateCaption));
     SetControlCaption(*Label8, *DateTimePicker3, ToQString(texts.IssueDateCaption));
+    for (TDatePicker* picker : {DateTimePicker1, DateTimePicker2, DateTimePicker3}) {
+        picker->SetNotTakenMessage(ToQString(texts.DateNotTakenMessage));
+    }
     LabeledEdit4->SetLabelText(ToQString(texts.NotaryNameCaption));
     LabeledEdit5->SetLabelText(ToQString(texts.RequisitesCaption));
     SetControlCaption(*Label18, *ComboBox1, ToQString(texts.TerritoryCaption));
@@ -311,13 +314,20 @@ void TForm1::Button3Click() {
     SetPrintButtonsVisible(true);
 }
 
+// The preview's Print comes here too, so the button's own guard is checked here.
 void TForm1::Button1Click() {
+    if (!FiguresShown()) {
+        return;
+    }
     const TPageOneInput page = ReadPageOne();
     const TPageLayout layout = BuildPageOne(page);
-    TellTextsPastTheEdge(layout);
-    ::PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1,
-                     alignments_,
-                     [this, &page](const QPrinter& printer) { RecordPolicy(page, printer); });
+    ::PrintPageImage(
+        layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1, alignments_,
+        {.BeforeSending =
+             [this, &layout](const QPrinter& printer, const TPageTransform& transform) {
+                 TellTextsPastTheEdge(layout, printer, transform);
+             },
+         .OnAccepted = [this, &page](const QPrinter& printer) { RecordPolicy(page, printer); }});
 }
 
 TPageOneInput TForm1::ReadPageOne() const {
@@ -336,6 +346,9 @@ TPageOneInput TForm1::ReadPageOne() const {
 }
 
 void TForm1::Button2Click() {
+    if (!FiguresShown()) {
+        return;
+    }
     PrintPageImage(PageTwoLayout(), QStringLiteral("vedovezi2.bmp"));
 }
 
@@ -347,13 +360,11 @@ void TForm1::PrintPageImage(const TPageLayout& layout, const QString& fileName) 
     ::PrintPageImage(layout, fileName, desktop_, this, *PrintDialog1, alignments_);
 }
 
-// Named before the print dialog, on the printer it offers first; the operator may still print.
-void TForm1::TellTextsPastTheEdge(const TPageLayout& pageOne) {
-    const QPrinter& printer = *PrintDialog1->printer();
-    const std::vector<std::size_t> past = TextsPastPrintableArea(
-        pageOne,
-        PrinterPageTransform(printer, CurrentAlignment(printer, alignments_, desktop_, this)),
-        PrintableArea(printer));
+// Named for the printer the operator chose and its alignment, before the page is sent to it.
+void TForm1::TellTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
+                                  const TPageTransform& transform) {
+    const std::vector<std::size_t> past =
+        TextsPastPrintableArea(pageOne, transform, PrintableArea(printer));
     if (past.empty()) {
         return;
     }
@@ -402,6 +413,8 @@ bool TForm1::Preview(bool pageOne, const TPageLayout& layout) {
                          ToQString(pageOne ? texts.PreviewPageOneTitle : texts.PreviewPageTwoTitle),
                          ToQString(texts.PrintButton), ToQString(texts.CloseButton), printer,
                          layout, CurrentAlignment(printer, alignments_, desktop_, this));
+    // Its Print prints only what the page's button would.
+    preview.Print->setEnabled(FiguresShown());
     return desktop_.ExecDialog(preview);
 }
 
@@ -476,6 +489,12 @@ void TForm1::ClearFigures() {
 void TForm1::SetPrintButtonsVisible(bool visible) {
     Button1->setVisible(visible);
     Button2->setVisible(visible);
+    // Page one's preview is offered only while page one can be printed.
+    N5->setEnabled(visible);
+}
+
+bool TForm1::FiguresShown() const {
+    return !Button1->isHidden();
 }
 
 TLanguage TForm1::SelectedLanguage() const {

@@ -28,6 +28,7 @@ class TPictureControl;
 class TRegisterStore;
 struct TPolicyRecord;
 struct TPageLayout;
+struct TPageTransform;
 
 // The program's only window. Its controls are the whole state: the inputs live in the edits,
 // lists and pickers, the figures in four labels, and whether figures are present is told by
@@ -134,6 +135,9 @@ class TForm1 : public QMainWindow {
     void FillTermList(TLanguage language);
     void ClearFigures();
     void SetPrintButtonsVisible(bool visible);
+    // Whether the figures of the entries as they stand are shown: the state that shows the print
+    // buttons, and the only one the pages print in.
+    bool FiguresShown() const;
     TLanguage SelectedLanguage() const;
     TPolicyTerm SelectedTerm() const;
     void SetEndDate(int months);
@@ -142,7 +146,8 @@ class TForm1 : public QMainWindow {
     TPageLayout PageTwoLayout() const;
     // True when the operator chose to print from the preview.
     bool Preview(bool pageOne, const TPageLayout& layout);
-    void TellTextsPastTheEdge(const TPageLayout& pageOne);
+    void TellTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
+                              const TPageTransform& transform);
     void OpenRegister();
     void RefreshNotaryNames();
     // Records page one as printed, or throws saying why it could not.

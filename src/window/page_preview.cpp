@@ -5,6 +5,7 @@
 #include "printing/page_font.h"
 #include "printing/page_image.h"
 #include "printing/page_painter.h"
+#include "printing/print_job.h"
 
 #include <QDialogButtonBox>
 #include <QPainter>
@@ -27,6 +28,7 @@ TPagePreview::TPagePreview(QWidget* parent, const QString& title, const QString&
     }
     printer_->setPageLayout(printer.pageLayout());
     printer_->setResolution(PrinterOwnResolution(*printer_));
+    UseA4Sheet(*printer_);
     transform_ = PrinterPageTransform(*printer_, alignment);
     pastEdge_ = TextsPastPrintableArea(layout_, transform_, PrintableArea(*printer_));
     image_->FillWhite();
@@ -46,6 +48,10 @@ TPagePreview::TPagePreview(QWidget* parent, const QString& title, const QString&
 }
 
 TPagePreview::~TPagePreview() = default;
+
+QPageLayout TPagePreview::PageLayout() const {
+    return printer_->pageLayout();
+}
 
 void TPagePreview::Paint(QPrinter* printer) {
     QPainter painter(printer);

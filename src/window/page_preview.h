@@ -4,6 +4,7 @@
 #include "layout/page_layout.h"
 
 #include <QDialog>
+#include <QPageLayout>
 
 #include <memory>
 #include <vector>
@@ -14,9 +15,9 @@ class QPushButton;
 class TPageImage;
 
 // A page as the chosen printer would print it, drawn by the print's own code with the printer's
-// alignment: on the outline of the A4 sheet and of the printer's printable area, each text that
-// runs past the printable area framed in red. Nothing is written to disk; accepting the dialog
-// asks for the page to be printed the usual way.
+// alignment: on the outline of the A4 sheet and of the printer's printable area on it, each text
+// that runs past the printable area framed in red. Nothing is written to disk; accepting the
+// dialog asks for the page to be printed the usual way. A printer without A4 is an error.
 class TPagePreview : public QDialog {
   public:
     TPagePreview(QWidget* parent, const QString& title, const QString& printCaption,
@@ -30,6 +31,8 @@ class TPagePreview : public QDialog {
 
     // The layout's texts that run past the printable area.
     const std::vector<std::size_t>& PastEdge() const { return pastEdge_; }
+    // The sheet and margins the page is shown on.
+    QPageLayout PageLayout() const;
 
   private:
     void Paint(QPrinter* printer);

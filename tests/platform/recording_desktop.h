@@ -3,8 +3,10 @@
 #include "platform/desktop.h"
 
 #include <QList>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStringList>
 
 #include <chrono>
@@ -35,6 +37,9 @@ class TRecordingDesktop : public TDesktop {
     int CopiesChosen = 3;
     QString PdfOutput;   // print to this PDF file when set
     QString PrinterName; // or to this queue
+    // The paper the stand-in user leaves chosen; left invalid, a queue chosen brings its default
+    // paper, as in Qt's own dialog.
+    QPageSize Paper;
     // What happens elsewhere while the dialog is open.
     std::function<void()> AfterPrintDialog;
 
@@ -60,6 +65,11 @@ class TRecordingDesktop : public TDesktop {
         } else if (!PrinterName.isEmpty()) {
             printer.setOutputFormat(QPrinter::NativeFormat);
             printer.setPrinterName(PrinterName);
+        }
+        if (Paper.isValid()) {
+            printer.setPageSize(Paper);
+        } else if (!PrinterName.isEmpty()) {
+            printer.setPageSize(QPrinterInfo(printer).defaultPageSize());
         }
         printer.setCopyCount(CopiesChosen);
         if (AfterPrintDialog) {

@@ -6,11 +6,13 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPageSize>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,23 @@ class TPrintedPage {
     QTemporaryDir dir_;
     QImage image_;
 };
+
+// The first page's size in points, as pdfinfo reads it; empty when it cannot.
+inline QSizeF PdfPageSize(const QString& pdf) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+    pdfinfo.waitForFinished(60000);
+    const auto match = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                           .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QSizeF();
+}
+
+// Whether a PDF's page is an A4 sheet, portrait, within a point.
+inline bool IsA4Portrait(const QSizeF& points) {
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    return std::abs(points.width() - a4.width()) < 1 && std::abs(points.height() - a4.height()) < 1;
+}
 
 inline int PdfPageCount(const QString& pdf) {
     QProcess pdfinfo;

@@ -20,14 +20,20 @@ struct TTestQueue {
     QString Output; // the folder its PDF files go into
 };
 
-// The queue printing at `dpi`; an empty name when make test set up none.
-inline TTestQueue TestQueue(int dpi) {
+// The queue named by what follows the queues' common name ("300", "Letter"); an empty name when
+// make test set up none.
+inline TTestQueue TestQueue(const QString& which) {
     const QString queue = qEnvironmentVariable("NOTARY_TEST_PRINTER");
     const QString output = qEnvironmentVariable("NOTARY_TEST_PRINTER_OUTPUT");
     if (queue.isEmpty() || output.isEmpty()) {
         return {};
     }
-    return {queue + QString::number(dpi), output + u'/' + QString::number(dpi)};
+    return {queue + which, output + u'/' + which};
+}
+
+// The queue printing at `dpi`.
+inline TTestQueue TestQueue(int dpi) {
+    return TestQueue(QString::number(dpi));
 }
 
 inline QStringList PdfsIn(const QString& folder) {

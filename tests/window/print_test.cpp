@@ -149,6 +149,52 @@ TEST(PrintPage, PageOneReachesThePaperAsDrawn) {
     EXPECT_EQ(different, 0) << "of " << compared << " pixels compared";
 }
 
+// The form is an A4 sheet: whatever paper and orientation the dialog was left with, page one, page
+// two and the calibration sheet go out on A4, portrait, and page two's date of issue, at the foot
+// of the page, is on it.
+TEST(PrintPage, EveryPageIsA4PortraitWhateverTheDialogWasLeftWith) {
+    const struct {
+        const char* Name;
+        QPageSize::PageSizeId Paper;
+        QPageLayout::Orientation Orientation;
+    } dialogs[] = {
+        {"Letter", QPageSize::Letter, QPageLayout::Portrait},
+        {"A5 landscape", QPageSize::A5, QPageLayout::Landscape},
+    };
+    for (const auto& d : dialogs) {
+        for (const char* page : {"page one", "page two", "calibration sheet"}) {
+            TPrintFixture p;
+            p.Desktop.Paper = QPageSize(d.Paper);
+            p.Printer().setPageOrientation(d.Orientation);
+            const std::string name = std::string(d.Name) + ", " + page;
+            if (page == std::string("page one")) {
+                p.PrintPageOne();
+            } else if (page == std::string("page two")) {
+                p.PrintPageTwo();
+            } else {
+                p.Form->N4->trigger();
+            }
+            EXPECT_TRUE(p.Desktop.Errors.isEmpty())
+                << name << p.Desktop.Errors.join(' ').toStdString();
+            ASSERT_TRUE(p.Printed()) << name;
+            const QSizeF size = PdfPageSize(p.Desktop.PdfOutput);
+            EXPECT_TRUE(IsA4Portrait(size))
+                << name << ": " << size.width() << " x " << size.height() << " pt";
+            if (page == std::string("page two")) {
+                const int dpi = p.Printer().resolution();
+                const QPoint origin = p.Printer().pageLayout().paintRectPixels(dpi).topLeft();
+                const TPrintedPage printed(
+                    p.Desktop.PdfOutput, dpi,
+                    QSize(origin.x() + kPageWidth, origin.y() + kPageHeight));
+                SCOPED_TRACE(name);
+                printed.ExpectTextsAt(BuildPageTwo(ToYearMonthDay(p.Form->DateTimePicker3->date()),
+                                                   {p.Form->Image2->Bytes()}),
+                                      origin, 3);
+            }
+        }
+    }
+}
+
 TEST(PrintPage, DialogOffersPageOneOfOneFromTheSecondUseOn) {
     TPrintFixture p;
     p.Desktop.ConfirmPrint = false;

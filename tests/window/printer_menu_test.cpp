@@ -3,6 +3,7 @@
 
 #include "layout/page_one.h"
 #include "printing/print_job.h"
+#include "register_store/register_store.h"
 #include "support/printed_page.h"
 #include "support/scratch_directory.h"
 #include "window/alignment_dialog.h"
@@ -166,6 +167,69 @@ TEST(PrinterMenu, PreviewMarksWhatRunsPastTheEdgeAndPrintsTheUsualWay) {
         EXPECT_EQ(f.Desktop.Dialogs.size(), c.Print ? 1 : 0) << name;
         EXPECT_EQ(f.Printed(), c.Print) << name;
         EXPECT_TRUE(f.Current.Files().isEmpty()) << name;
+    }
+}
+
+// Page one's preview is offered only while page one can be printed, as its button is shown, and
+// either preview's Print prints only what the page's button would: nothing before calculating,
+// nor once a change has cleared the figures, even one made while the preview is open; after
+// calculating, the page, and page one recorded in the register as its button records it.
+TEST(PrinterMenu, PreviewsPrintOnlyWhatTheirButtonsWould) {
+    enum class TFigures { NotCalculated, Cleared, ClearedWhileOpen, Calculated };
+    const struct {
+        const char* Name;
+        bool PageOne;
+        TFigures Figures;
+        bool Offered, PrintOffered, Printed;
+    } cases[] = {
+        {"page one, not calculated", true, TFigures::NotCalculated, false, false, false},
+        {"page one, figures cleared", true, TFigures::Cleared, false, false, false},
+        {"page one, cleared while open", true, TFigures::ClearedWhileOpen, true, true, false},
+        {"page one, calculated", true, TFigures::Calculated, true, true, true},
+        {"page two, not calculated", false, TFigures::NotCalculated, true, false, false},
+        {"page two, figures cleared", false, TFigures::Cleared, true, false, false},
+        {"page two, cleared while open", false, TFigures::ClearedWhileOpen, true, true, false},
+        {"page two, calculated", false, TFigures::Calculated, true, true, true},
+    };
+    const auto records = [] { return TRegisterStore(RegisterConnectionFromSettings()).All(); };
+    for (const auto& c : cases) {
+        TFormDriver d;
+        const TScratchDirectory current;
+        const QTemporaryDir output;
+        d.Desktop.PdfOutput = output.filePath(QStringLiteral("printed.pdf"));
+        d.FillNotary();
+        TFormDriver::Choose(d.Form->ComboBox1, 0);
+        if (c.Figures != TFigures::NotCalculated) {
+            d.Calculate();
+        }
+        if (c.Figures == TFigures::Cleared) {
+            TFormDriver::Retype(d.Form->LabeledEdit9, QStringLiteral("224000"));
+        }
+        bool shown = false, printOffered = false;
+        d.Desktop.OnDialog = [&](QDialog& dialog) {
+            shown = true;
+            printOffered = dynamic_cast<TPagePreview&>(dialog).Print->isEnabled();
+            if (c.Figures == TFigures::ClearedWhileOpen) {
+                TFormDriver::Retype(d.Form->LabeledEdit9, QStringLiteral("224000"));
+            }
+            return true;
+        };
+        const std::size_t before = records().size();
+        QAction* const item = c.PageOne ? d.Form->N5 : d.Form->N6;
+        EXPECT_EQ(item->isEnabled(), c.Offered) << c.Name;
+        item->trigger();
+        EXPECT_EQ(shown, c.Offered) << c.Name;
+        EXPECT_EQ(printOffered, c.PrintOffered) << c.Name;
+        EXPECT_TRUE(d.Desktop.Errors.isEmpty())
+            << c.Name << d.Desktop.Errors.join(' ').toStdString();
+        EXPECT_EQ(d.Desktop.Dialogs.size(), c.Printed ? 1 : 0) << c.Name;
+        EXPECT_EQ(QFileInfo::exists(d.Desktop.PdfOutput), c.Printed) << c.Name;
+        const auto after = records();
+        ASSERT_EQ(after.size(), before + (c.Printed && c.PageOne ? 1 : 0)) << c.Name;
+        if (after.size() > before) {
+            EXPECT_EQ(after.front().SumDisplay, u"223 000 000") << c.Name;
+            EXPECT_EQ(after.front().PremiumDisplay, u"2 230 000") << c.Name;
+        }
     }
 }
 

@@ -6,19 +6,25 @@
 #include "layout/page_one.h"
 #include "layout/page_two.h"
 #include "platform/print_spooler.h"
+#include "printing/alignment_settings.h"
 #include "printing/jpeg_picture.h"
 #include "printing/page_image.h"
 #include "printing/print_job.h"
+#include "register_store/register_store.h"
 #include "support/scratch_directory.h"
 #include "support/test_queues.h"
+#include "window/page_preview.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -60,17 +66,26 @@ struct TQueueFixture : TFormDriver {
         Calculate();
     }
 
-    // Prints with the button and returns the queue's PDF, read at 600 dpi.
-    std::unique_ptr<TPrintedPage> Print(QPushButton* button) {
-        QTest::mouseClick(button, Qt::LeftButton);
+    // Runs the request and returns the PDF the queue made of it.
+    QString Job(const std::function<void()>& request) {
+        request();
         EXPECT_TRUE(Desktop.Errors.isEmpty()) << Desktop.Errors.join(' ').toStdString();
         const QString pdf = WaitForPdf(Queue.Output, Seen);
         EXPECT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
         if (pdf.isEmpty()) {
-            return nullptr;
+            return pdf;
         }
         Seen << pdf;
         EXPECT_EQ(PdfPageCount(pdf), 1);
+        return pdf;
+    }
+
+    // Prints with the button and returns the queue's PDF, read at 600 dpi.
+    std::unique_ptr<TPrintedPage> Print(QPushButton* button) {
+        const QString pdf = Job([button] { QTest::mouseClick(button, Qt::LeftButton); });
+        if (pdf.isEmpty()) {
+            return nullptr;
+        }
         return std::make_unique<TPrintedPage>(pdf, kPaperDpi, kSheet);
     }
 
@@ -154,29 +169,53 @@ TEST(Spooler, SavedAlignmentMovesEveryTextOnBothPages) {
     EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();
 }
 
-// A queue of the test's own, removed again at the end.
-class TRefusingQueue {
+// A queue of the test's own, printing into `folder` of the set-up's output folder, removed again
+// at the end. `device` makes the device URI of the folder's path; `driver` is lpadmin's rest.
+class TOwnQueue {
   public:
-    TRefusingQueue() {
+    TOwnQueue(const QString& name, const QString& folder,
+              const std::function<QString(const QString&)>& device, const QStringList& driver)
+        : name_(name) {
         const QString output = qEnvironmentVariable("NOTARY_TEST_PRINTER_OUTPUT");
         if (output.isEmpty()) {
             return;
         }
-        Output = output + QStringLiteral("/refused");
+        Output = output + u'/' + folder;
+        QDir().mkpath(Output);
         if (CupsCommand(QStringLiteral("lpadmin"),
-                        {QStringLiteral("-p"), kName, QStringLiteral("-E"), QStringLiteral("-v"),
-                         QStringLiteral("cups-pdf:/notary-polis-test-refused"),
-                         QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"),
-                         QStringLiteral("-o"), QStringLiteral("Resolution=600dpi")})) {
-            Name = kName;
+                        QStringList{QStringLiteral("-p"), name_, QStringLiteral("-E"),
+                                    QStringLiteral("-v"), device(Output)} +
+                            driver)) {
+            Name = name_;
         }
     }
-    ~TRefusingQueue() { CupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kName}); }
-    TRefusingQueue(const TRefusingQueue&) = delete;
-    TRefusingQueue& operator=(const TRefusingQueue&) = delete;
+    ~TOwnQueue() { CupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name_}); }
+    TOwnQueue(const TOwnQueue&) = delete;
+    TOwnQueue& operator=(const TOwnQueue&) = delete;
 
-    inline static const QString kName = QStringLiteral("NotaryPolisRefused");
     QString Name, Output;
+
+  private:
+    QString name_;
+};
+
+// A PDF printer for the tests of refused jobs to reject, stop and remove.
+struct TRefusingQueue : TOwnQueue {
+    TRefusingQueue()
+        : TOwnQueue(
+              QStringLiteral("NotaryPolisRefused"), QStringLiteral("refused"),
+              [](const QString&) { return QStringLiteral("cups-pdf:/notary-polis-test-refused"); },
+              {QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"),
+               QStringLiteral("-o"), QStringLiteral("Resolution=600dpi")}) {}
+};
+
+// A label printer, which has no A4 sheet, whose jobs would be kept in its folder.
+struct TLabelQueue : TOwnQueue {
+    TLabelQueue()
+        : TOwnQueue(
+              QStringLiteral("NotaryPolisLabels"), QStringLiteral("labels"),
+              [](const QString& folder) { return QStringLiteral("notary-polis-keep:") + folder; },
+              {QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/dymo.ppd")}) {}
 };
 
 // A queue that rejects jobs, one that is stopped, and one removed while the dialog was open: the
@@ -188,8 +227,8 @@ TEST(Spooler, RefusedJobIsAnErrorAndLeavesNoFile) {
         bool RemoveWhileDialogOpen;
         QString Reason;
     } cases[] = {
-        {"rejecting", "cupsreject", false, "the queue does not accept jobs"},
-        {"stopped", "cupsdisable", false, "the queue is stopped"},
+        {"rejecting", "cupsreject", false, "навбат топшириқларни қабул қилмаяпти"},
+        {"stopped", "cupsdisable", false, "навбат тўхтатилган"},
         {"removed", nullptr, true, ""},
     };
     for (const auto& c : cases) {
@@ -211,7 +250,7 @@ TEST(Spooler, RefusedJobIsAnErrorAndLeavesNoFile) {
         QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
         ASSERT_EQ(f.Desktop.Errors.size(), 1) << c.Fault;
         const QString prefix =
-            QStringLiteral("The printer \"%1\" did not take the page: ").arg(queue.Name);
+            QStringLiteral("\"%1\" принтери саҳифани қабул қилмади: ").arg(queue.Name);
         EXPECT_TRUE(f.Desktop.Errors[0].startsWith(prefix + c.Reason))
             << c.Fault << ": " << f.Desktop.Errors[0].toStdString();
         EXPECT_GT(f.Desktop.Errors[0].size(), prefix.size() + 1) << c.Fault;
@@ -240,8 +279,161 @@ TEST(Spooler, RefusalWhenTheDocumentEndsIsAnError) {
         ADD_FAILURE() << "a rejected job passed";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-            QStringLiteral("The printer \"%1\" did not take the page: ").arg(queue.Name)))
+            QStringLiteral("\"%1\" принтери саҳифани қабул қилмади: ").arg(queue.Name)))
             << e.what();
+    }
+}
+
+// A queue whose paper is Letter unless the job asks for another, as many are (cups-pdf told so, and
+// an HP laser's PPD as CUPS sets it up, its job kept as the printer would get it): page one, page
+// two and the calibration sheet each go out on A4, portrait, with every text in its place, page
+// two's date of issue at the foot included, and the laser is told A4 in its own job language. The
+// previews show the A4 sheet too, though the dialog was left at the queue's Letter.
+TEST(Spooler, EveryPageIsA4OnAQueueWhoseDefaultIsLetter) {
+    for (const char* which : {"Letter", "VendorLetter"}) {
+        const TTestQueue queue = TestQueue(QString::fromLatin1(which));
+        if (queue.Name.isEmpty()) {
+            GTEST_SKIP() << "No test print queues: make test sets them up when it runs as root.";
+        }
+        SCOPED_TRACE(which);
+        TQueueFixture f(queue);
+        f.Printer().setPrinterName(queue.Name);
+        f.Printer().setPageSize(QPrinterInfo(f.Printer()).defaultPageSize());
+        ASSERT_EQ(f.Printer().pageLayout().pageSize().id(), QPageSize::Letter);
+        f.Desktop.OnDialog = [](QDialog& shown) {
+            const QPageLayout sheet = dynamic_cast<TPagePreview&>(shown).PageLayout();
+            EXPECT_EQ(sheet.pageSize().id(), QPageSize::A4) << sheet.pageSize().key().toStdString();
+            EXPECT_EQ(sheet.orientation(), QPageLayout::Portrait);
+            return false;
+        };
+        f.Form->N5->trigger();
+        f.Form->N6->trigger();
+        EXPECT_EQ(f.Desktop.DialogsShown, 2);
+
+        const TPageLayout pageOne = BuildPageOne(f.PageOneShown());
+        const TPageLayout pageTwo = BuildPageTwo(ToYearMonthDay(f.Form->DateTimePicker3->date()),
+                                                 {f.Form->Image2->Bytes()});
+        const struct {
+            const char* Name;
+            std::function<void()> Request;
+            const TPageLayout* Layout;
+        } pages[] = {
+            {"page one", [&f] { QTest::mouseClick(f.Form->Button1, Qt::LeftButton); }, &pageOne},
+            {"page two", [&f] { QTest::mouseClick(f.Form->Button2, Qt::LeftButton); }, &pageTwo},
+            {"calibration sheet", [&f] { f.Form->N4->trigger(); }, nullptr},
+        };
+        for (const auto& page : pages) {
+            SCOPED_TRACE(page.Name);
+            const QString job = f.Job(page.Request);
+            ASSERT_FALSE(job.isEmpty());
+            const QSizeF size = PdfPageSize(job);
+            EXPECT_TRUE(IsA4Portrait(size)) << size.width() << " x " << size.height() << " pt";
+            if (queue.Name.endsWith(u"VendorLetter")) {
+                QFile file(job);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(file.readAll().contains("@PJL SET PAPER=A4\n"));
+            }
+            if (page.Layout != nullptr) {
+                TPrintedPage(job, kPaperDpi, kSheet)
+                    .ExpectTextsAt(*page.Layout, PrintableCorner(f.Printer()), 4);
+            }
+        }
+    }
+}
+
+// A label printer has no A4 sheet: whichever page is asked of it, printed or previewed, the error
+// box says so in the window's language, and nothing goes to the printer or into the register.
+TEST(Spooler, APrinterWithoutA4SaysSoAndPrintsNothing) {
+    const TLabelQueue queue;
+    if (queue.Output.isEmpty()) {
+        GTEST_SKIP() << "No test print queues: make test sets them up when it runs as root.";
+    }
+    ASSERT_FALSE(queue.Name.isEmpty()) << "lpadmin could not add the test's queue";
+    const QString uzbek = QStringLiteral("\"NotaryPolisLabels\" принтерида A4 варақ йўқ, полис "
+                                         "бланки эса A4 ўлчамида: ҳеч нарса чоп этилмади.");
+    const QString russian = QStringLiteral("У принтера \"NotaryPolisLabels\" нет листа A4, а бланк "
+                                           "полиса формата A4: ничего не напечатано.");
+    const struct {
+        const char* Name;
+        bool Russian;
+        std::function<void(TQueueFixture&)> Request;
+    } cases[] = {
+        {"page one", false,
+         [](TQueueFixture& f) { QTest::mouseClick(f.Form->Button1, Qt::LeftButton); }},
+        {"page two", true,
+         [](TQueueFixture& f) { QTest::mouseClick(f.Form->Button2, Qt::LeftButton); }},
+        {"calibration sheet", true, [](TQueueFixture& f) { f.Form->N4->trigger(); }},
+        {"page one's preview", false, [](TQueueFixture& f) { f.Form->N5->trigger(); }},
+        {"page two's preview", true, [](TQueueFixture& f) { f.Form->N6->trigger(); }},
+    };
+    // A queue of that name may have had jobs before.
+    const QString newestJob = NewestJobAttribute(queue.Name, "job-id");
+    for (const auto& c : cases) {
+        TQueueFixture f({queue.Name, queue.Output});
+        if (c.Russian) {
+            TFormDriver::Choose(f.Form->ComboBox2, 1);
+            TFormDriver::Choose(f.Form->ComboBox1, 0);
+            f.Calculate();
+        }
+        f.Printer().setPrinterName(queue.Name);
+        const std::size_t recorded = TRegisterStore(RegisterConnectionFromSettings()).All().size();
+        c.Request(f);
+        EXPECT_EQ(f.Desktop.Errors, QStringList{c.Russian ? russian : uzbek}) << c.Name;
+        EXPECT_EQ(f.Desktop.DialogsShown, 0) << c.Name;
+        EXPECT_EQ(TRegisterStore(RegisterConnectionFromSettings()).All().size(), recorded)
+            << c.Name;
+        EXPECT_TRUE(f.Current.Files().isEmpty()) << c.Name;
+    }
+    EXPECT_EQ(NewestJobAttribute(queue.Name, "job-id"), newestJob) << "a job reached the queue";
+}
+
+// An alignment saved for a printer while the test runs.
+class TSavedAlignment {
+  public:
+    TSavedAlignment(QString printer, const TPrinterAlignment& alignment)
+        : printer_(std::move(printer)) {
+        TAlignmentSettings().Save(printer_, alignment);
+    }
+    ~TSavedAlignment() {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("notary-polis"),
+                  QStringLiteral("printer-alignment"))
+            .remove(QStringLiteral("printers/") + printer_);
+    }
+    TSavedAlignment(const TSavedAlignment&) = delete;
+    TSavedAlignment& operator=(const TSavedAlignment&) = delete;
+
+  private:
+    QString printer_;
+};
+
+// Texts past the edge are named for the printer the operator chose in the dialog, with its
+// alignment, after the dialog and before the page is sent: not for the printer it offered first.
+TEST(Spooler, TextsPastTheEdgeAreNamedForTheChosenPrinter) {
+    const TTestQueue moved = TestQueue(300);
+    const TTestQueue plain = TestQueue(600);
+    if (moved.Name.isEmpty()) {
+        GTEST_SKIP() << "No test print queues: make test sets them up when it runs as root.";
+    }
+    const TSavedAlignment alignment(moved.Name, {.OffsetXMm = 20, .ScaleXPercent = 3});
+    const struct {
+        const TTestQueue& Offered;
+        const TTestQueue& Chosen;
+        QStringList Messages;
+    } cases[] = {
+        {plain, moved, {"Варақ четидан чиқиб кетади: суғуртачи номи."}},
+        {moved, plain, {}},
+    };
+    for (const auto& c : cases) {
+        TQueueFixture f(c.Chosen);
+        f.Printer().setPrinterName(c.Offered.Name);
+        qsizetype shownBeforeChoosing = -1;
+        f.Desktop.AfterPrintDialog = [&f, &shownBeforeChoosing] {
+            shownBeforeChoosing = f.Desktop.Messages.size();
+        };
+        const auto printed = f.Print(f.Form->Button1);
+        EXPECT_NE(printed, nullptr) << c.Chosen.Name.toStdString();
+        EXPECT_EQ(shownBeforeChoosing, 0) << c.Chosen.Name.toStdString();
+        EXPECT_EQ(f.Desktop.Messages, c.Messages) << c.Chosen.Name.toStdString();
     }
 }
 
