@@ -31,18 +31,18 @@ void FailOnWarning(QtMsgType type, const QMessageLogContext&, const QString& mes
 
 } // namespace
 
-TExpectedQtWarning::TExpectedQtWarning(QString text) : text_(std::move(text)) {
+TExpectedQtWarning::TExpectedQtWarning(QString text) : text_(std::move(text)), outer_(gExpected) {
     gExpected = this;
 }
 
 TExpectedQtWarning::~TExpectedQtWarning() {
-    gExpected = nullptr;
+    gExpected = outer_;
     EXPECT_TRUE(seen_) << "Qt did not say: " << text_.toStdString();
 }
 
 bool TExpectedQtWarning::Matches(const QString& message) {
     seen_ = seen_ || message == text_;
-    return message == text_;
+    return message == text_ || (outer_ != nullptr && outer_->Matches(message));
 }
 
 int main(int argc, char* argv[]) {

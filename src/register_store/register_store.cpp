@@ -174,8 +174,7 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
     : connection_(connection), actor_(std::move(actor)), sql_(connection.Driver) {
     QSqlDatabase db = Database();
     if (!db.isValid()) {
-        Fail(connection,
-             QStringLiteral("the %1 driver of Qt SQL is not installed").arg(connection.Driver));
+        Fail(connection, ToQString(Messages().DriverMissing).arg(connection.Driver));
     }
     db.setDatabaseName(connection.Database);
     if (IsPostgres(db)) {

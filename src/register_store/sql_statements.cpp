@@ -1,12 +1,15 @@
 #include "sql_statements.h"
 
+#include "platform/qt_conversions.h"
+#include "texts/messages.h"
+
 bool IsPostgres(const QSqlDatabase& db) {
     return db.driverName() == u"QPSQL";
 }
 
 QString Reason(const QSqlError& error) {
     const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("unknown reason") : text;
+    return text.isEmpty() ? ToQString(Messages().UnknownReason) : text;
 }
 
 TStatementFailed::TStatementFailed(const QSqlError& error)

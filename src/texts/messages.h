@@ -41,6 +41,9 @@ struct TMessageTexts {
     std::u16string_view NoSuchQueue, QueueNotAccepting, QueueStopped;
     std::u16string_view BadAlignment, UnreadableAlignment, CannotSaveAlignment;
     std::u16string_view NotInRegister, RegisterUnavailable, FormNumberTaken;
+    // Reasons the register cannot be opened or written, put in RegisterUnavailable's %2: "%1" the
+    // database driver Qt lacks; a failure the database gave no words for.
+    std::u16string_view DriverMissing, UnknownReason;
     // An edit refused because the record changed since the table read it: "%1" the record's
     // number, "%2" the changes made meanwhile, each a RecordChange, "; " between them.
     std::u16string_view RecordChanged;

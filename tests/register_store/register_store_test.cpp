@@ -1,6 +1,7 @@
 // The register's records kept, found and opened again, against SQLite and PostgreSQL.
 #include "platform/qt_conversions.h"
 #include "register_store/store_fixture.h"
+#include "support/qt_messages.h"
 #include "support/scratch_directory.h"
 #include "texts/messages.h"
 #include "window/form_driver.h"
@@ -212,6 +213,32 @@ TEST(RegisterStoreSqlite, ACorruptFileIsReportedAndLeftAlone) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"register.sqlite"});
+}
+
+// A workstation without the database's driver for Qt (a package installed without it) is told
+// which one is missing, in the window's language.
+TEST(RegisterStoreDriver, AMissingOneIsNamed) {
+    for (const TLanguage language : {TLanguage::Russian, TLanguage::Uzbek}) {
+        SetMessageLanguage(language);
+        TRegisterConnection connection;
+        connection.Driver = QStringLiteral("QNOSUCHSQL");
+        connection.Database = QStringLiteral("register");
+        try {
+            const TExpectedQtWarning missing(
+                QStringLiteral("QSqlDatabase: QNOSUCHSQL driver not loaded"));
+            const TExpectedQtWarning offered(QStringLiteral("QSqlDatabase: available drivers: ") +
+                                             QSqlDatabase::drivers().join(u' '));
+            TRegisterStore store(connection);
+            ADD_FAILURE() << "a register opened without its driver";
+        } catch (const TRegisterError& e) {
+            const QString reason =
+                ToQString(MessageTexts(language).DriverMissing).arg(QStringLiteral("QNOSUCHSQL"));
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(reason)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                ToQString(MessageTexts(language).RegisterUnavailable).section(u'"', 0, 0)))
+                << e.what();
+        }
+    }
 }
 
 TEST(RegisterStorePostgres, WrongCredentialsAreNamed) {
