@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -25,20 +24,10 @@ bool IsDigit(const QString& typed) {
     return typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9';
 }
 
-// The separators an operator types between day, month and year.
+// The marks an operator types between day, month and year: ".", "/", "-", the regional one, and
+// what habit or the keypad gives ("," is the keypad's decimal key under Russian layouts, a space).
 bool IsDateSeparator(const QString& typed) {
-    if (typed.size() != 1 || typed[0].isLetterOrNumber()) {
-        return false;
-    }
-    if (typed == u"." || typed == u"/" || typed == u"-") {
-        return true;
-    }
-    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat)) {
-        if (!c.isLetterOrNumber() && !c.isSpace() && c == typed[0]) {
-            return true;
-        }
-    }
-    return false;
+    return typed.size() == 1 && (typed[0].isPunct() || typed[0].isSymbol() || typed[0] == u' ');
 }
 
 bool IsMouseEvent(const QEvent* event) {
@@ -96,6 +85,9 @@ void TDatePicker::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         emit editingFinished();
         return;
+    } else if (typing_ && !typed.isEmpty() && typed[0].isPrint()) {
+        // A letter among the digits is a slip of the finger, not the end of the date: taking the
+        // date there would take a half-typed one.
     } else if (!EditTyping(event->key())) {
         EndTyping();
         QDateEdit::keyPressEvent(event);

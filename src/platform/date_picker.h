@@ -8,9 +8,9 @@
 
 // A date-only picker with a drop-down calendar, which takes a date typed as the operators write
 // it: a click selects the section under the pointer, digits fill it, and a separator (".", "/",
-// "-" or the regional one) moves on to the next section, unless the section just filled up and
-// the picker has moved on already. Tab and Shift+Tab leave the picker for the next or previous
-// control; the arrow keys and the mouse step the day, month and year.
+// "-", ",", a space or any other mark) moves on to the next section, unless the section just filled
+// up and the picker has moved on already. Tab and Shift+Tab leave the picker for the next or
+// previous control; the arrow keys and the mouse step the day, month and year.
 //
 // What is typed stays text until it is a whole date: the picker takes it when the year's last
 // digit is typed, on a separator after the year, on Enter, when the focus leaves the picker (Tab,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "register/print_time.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <chrono>
 #include <string>
@@ -29,10 +32,12 @@ inline QDate ToQDate(std::chrono::year_month_day date) {
                  static_cast<int>(static_cast<unsigned>(date.day())));
 }
 
-// The offset of the workstation's local time from UTC at an instant, summer time included.
-inline std::chrono::seconds LocalUtcOffsetAt(std::chrono::sys_seconds instant) {
-    return std::chrono::seconds(
-        QDateTime::fromSecsSinceEpoch(instant.time_since_epoch().count(), Qt::UTC)
-            .toLocalTime()
-            .offsetFromUtc());
+// The offsets of the workstation's local time from UTC, summer time included, in the time zone the
+// desktop has now. The zone is read once: asked at every instant, the C library looks at the
+// system's zone file again each time, and a register has many instants to show.
+inline TUtcOffsetAt LocalUtcOffsets() {
+    return [zone = QTimeZone::systemTimeZone()](std::chrono::sys_seconds instant) {
+        return std::chrono::seconds(zone.offsetFromUtc(
+            QDateTime::fromSecsSinceEpoch(instant.time_since_epoch().count(), Qt::UTC)));
+    };
 }

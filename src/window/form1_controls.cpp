@@ -191,7 +191,18 @@ void TForm1::MakePrintDialog() {
         maxPage = PrintDialog1->maxPage();
         delete PrintDialog1;
     }
+    // A new dialog puts a printer that prints to a file on the first queue: the operator's choice
+    // of destination goes back after it.
+    const QPrinter::OutputFormat format = printer_->outputFormat();
+    const QString printerName = printer_->printerName();
+    const QString fileName = printer_->outputFileName();
     PrintDialog1 = Named(new QPrintDialog(printer_.get(), this), "PrintDialog1");
+    if (format == QPrinter::PdfFormat) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(fileName);
+    } else if (!printerName.isEmpty()) {
+        printer_->setPrinterName(printerName);
+    }
     PrintDialog1->setOptions(options);
     // Setting a page range puts the range on offer too.
     if (options.testFlag(QAbstractPrintDialog::PrintPageRange)) {

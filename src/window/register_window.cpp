@@ -54,7 +54,7 @@ void TRegisterModel::Filter(const TRegisterFilter& filter) {
     filter_ = filter;
     shown_.clear();
     for (const TPolicyRecord& record : records_) {
-        if (Matches(record, filter, LocalUtcOffsetAt)) {
+        if (Matches(record, filter, localOffset_)) {
             shown_.push_back(&record);
         }
     }
@@ -81,11 +81,11 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::UserRole && IsWholeNumberColumn(column)) {
         // Whole numbers of any length sort as numbers: by length, then by digits.
-        const QString digits = ToQString(RegisterCell(record, column, language_, LocalUtcOffsetAt));
+        const QString digits = ToQString(RegisterCell(record, column, language_, localOffset_));
         return QStringLiteral("%1%2").arg(digits.size(), 6, 10, QLatin1Char('0')).arg(digits);
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole) {
-        return ToQString(RegisterCell(record, column, language_, LocalUtcOffsetAt));
+        return ToQString(RegisterCell(record, column, language_, localOffset_));
     }
     return {};
 }
@@ -151,7 +151,7 @@ bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 void TRegisterModel::Refresh(int row) {
-    if (Matches(*shown_[static_cast<std::size_t>(row)], filter_, LocalUtcOffsetAt)) {
+    if (Matches(*shown_[static_cast<std::size_t>(row)], filter_, localOffset_)) {
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         return;
     }
@@ -292,7 +292,7 @@ void TRegisterWindow::ShowHistory() {
         return;
     }
     RunGuarded(desktop_, this, [this, &record] {
-        const auto rows = HistoryRows(store_.History(record->Id), language_, LocalUtcOffsetAt);
+        const auto rows = HistoryRows(store_.History(record->Id), language_, localOffset_);
         History->setRowCount(static_cast<int>(rows.size()));
         for (std::size_t row = 0; row < rows.size(); ++row) {
             for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
@@ -323,7 +323,7 @@ void TRegisterWindow::ExportShown() {
         rows.push_back(model_.Shown()[static_cast<std::size_t>(
             sorted_->mapToSource(sorted_->index(row, 0)).row())]);
     }
-    const std::string csv = CsvText(RegisterRows(rows, language_, LocalUtcOffsetAt));
+    const std::string csv = CsvText(RegisterRows(rows, language_, localOffset_));
     // Written beside the file and put in its place only when whole: a failure part-way leaves
     // the previous export as it was.
     QSaveFile file(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/qt_conversions.h"
 #include "register/policy_record.h"
 #include "register/register_view.h"
 
@@ -49,6 +50,8 @@ class TRegisterModel : public QAbstractTableModel {
     TDesktop& desktop_;
     QWidget* owner_;
     TLanguage language_;
+    // Print times are shown and filtered in the workstation's local time.
+    TUtcOffsetAt localOffset_ = LocalUtcOffsets();
     TRegisterFilter filter_;
     std::vector<TPolicyRecord> records_;
     std::vector<const TPolicyRecord*> shown_;
@@ -89,6 +92,7 @@ class TRegisterWindow : public QDialog {
     TRegisterStore& store_;
     TDesktop& desktop_;
     TLanguage language_;
+    TUtcOffsetAt localOffset_ = LocalUtcOffsets();
     TRegisterModel model_;
     QSortFilterProxyModel* sorted_;
 };

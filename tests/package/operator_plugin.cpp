@@ -52,6 +52,10 @@ void PrintAPolicy(QObject* owner) {
         pageOne == nullptr) {
         return;
     }
+    // Any box from here on is answered, a missing entries' message too.
+    auto* boxes = new QTimer(owner);
+    QObject::connect(boxes, &QTimer::timeout, AnswerBoxes);
+    boxes->start(100);
     QTest::keyClicks(name, QStringLiteral("Package Test Notary"));
     QTest::keyClicks(requisites, QStringLiteral("MFO 00123"));
     territory->setFocus();
@@ -62,9 +66,6 @@ void PrintAPolicy(QObject* owner) {
         QApplication::exit(3);
         return;
     }
-    auto* boxes = new QTimer(owner);
-    QObject::connect(boxes, &QTimer::timeout, AnswerBoxes);
-    boxes->start(100);
     QTest::mouseClick(pageOne, Qt::LeftButton);
     boxes->stop();
     QApplication::exit(0);

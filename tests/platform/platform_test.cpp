@@ -209,6 +209,11 @@ TEST(DatePicker, TakesTheWholeDateTypedOrNone) {
         {feb16, {"30.03.2027"}, QDate(2027, 3, 30), ""},
         {QDate(2027, 3, 15), {"29.02.2028"}, QDate(2028, 2, 29), ""},
         {feb16, {"16.02.2027"}, feb16, ""},
+        // other marks between the numbers, and a letter among them
+        {feb16, {"31,03,2027"}, QDate(2027, 3, 31), ""},
+        {feb16, {"05 03 2027"}, QDate(2027, 3, 5), ""},
+        {feb16, {"31/03/2027"}, QDate(2027, 3, 31), ""},
+        {feb16, {"3x1.03.2027"}, QDate(2027, 3, 31), ""},
         // Enter, Tab, a separator after the year
         {feb16, {"15", Qt::Key_Tab}, QDate(2027, 2, 15), ""},
         {feb16, {"31.03", Qt::Key_Return}, QDate(2027, 3, 31), ""},

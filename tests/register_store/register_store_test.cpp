@@ -25,6 +25,12 @@
 
 namespace {
 
+// The message of a register that cannot be opened, up to the reason the database gives.
+QString UnavailableUpToTheReason(const TMessageTexts& texts, const QString& name) {
+    const QChar reason(1);
+    return ToQString(texts.RegisterUnavailable).arg(name, reason).section(reason, 0, 0);
+}
+
 using namespace std::chrono;
 
 class RegisterStore : public TBothRegisters {};
@@ -204,9 +210,7 @@ TEST(RegisterStoreSqlite, ACorruptFileIsReportedAndLeftAlone) {
         ADD_FAILURE() << "a corrupt file opened";
     } catch (const TRegisterError& e) {
         const QString message = QString::fromUtf8(e.what());
-        EXPECT_TRUE(message.startsWith(
-            ToQString(Messages().RegisterUnavailable).arg(path, QString()).section(u'.', 0, 0)))
-            << e.what();
+        EXPECT_TRUE(message.startsWith(UnavailableUpToTheReason(Messages(), path))) << e.what();
         EXPECT_TRUE(message.contains(u"not a database")) << e.what();
     }
     QFile file(path);
@@ -231,12 +235,10 @@ TEST(RegisterStoreDriver, AMissingOneIsNamed) {
             TRegisterStore store(connection);
             ADD_FAILURE() << "a register opened without its driver";
         } catch (const TRegisterError& e) {
-            const QString reason =
-                ToQString(MessageTexts(language).DriverMissing).arg(QStringLiteral("QNOSUCHSQL"));
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(reason)) << e.what();
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-                ToQString(MessageTexts(language).RegisterUnavailable).section(u'"', 0, 0)))
-                << e.what();
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      ToQString(MessageTexts(language).RegisterUnavailable)
+                          .arg(connection.Name(), ToQString(MessageTexts(language).DriverMissing)
+                                                      .arg(QStringLiteral("QNOSUCHSQL"))));
         }
     }
 }
@@ -253,8 +255,8 @@ TEST(RegisterStorePostgres, WrongCredentialsAreNamed) {
                                  .arg(connection->Host)
                                  .arg(connection->Port)
                                  .arg(connection->Database);
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-            ToQString(Messages().RegisterUnavailable).arg(name, QString()).section(u'.', 0, 0)))
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).startsWith(UnavailableUpToTheReason(Messages(), name)))
             << e.what();
     }
 }

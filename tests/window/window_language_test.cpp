@@ -61,6 +61,7 @@ TEST(WindowLanguage, QtsOwnDialogsSpeakRussianAndKeepTheirSettings) {
     TFormDriver::Choose(d.Form->ComboBox2, static_cast<int>(TLanguage::Russian));
     EXPECT_EQ(d.Form->PrintDialog1->windowTitle(), QStringLiteral("Печать"));
     EXPECT_EQ(d.Form->PrintDialog1->printer(), printer);
+    EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
     EXPECT_EQ(printer->outputFileName(), d.Desktop.PdfOutput);
     d.Desktop.PdfOutput.clear();
     TFormDriver::Choose(d.Form->ComboBox1, 0);
