@@ -36,6 +36,10 @@ class TBenchDesktop : public TDesktop {
     year_month_day Today() override { return 2027y / March / 19; }
     TFormatSettings FormatSettings() override { return {u',', u' '}; }
     void ShowMessage(QWidget*, const QString& text) override { Fail(text); }
+    bool Ask(QWidget*, const QString& text) override {
+        Fail(text);
+        return false;
+    }
     void ShowError(QWidget*, const QString& text) override { Fail(text); }
     void OpenUrl(const QString&) override {}
     bool ExecPrintDialog(QPrintDialog&) override { return false; }

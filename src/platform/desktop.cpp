@@ -35,14 +35,30 @@ TFormatSettings FormatSettingsOf(const QLocale& locale) {
             SingleCharacter(locale.groupSeparator(), u',')};
 }
 
-void TQtDesktop::ShowMessage(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, owner);
+namespace {
+
+// No icon, centred on the work area of the screen holding `owner`; the button pressed.
+int ExecCentred(QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton byDefault) {
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, buttons, owner);
+    box.setDefaultButton(byDefault);
     box.adjustSize();
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         box.move(screen->availableGeometry().center() - box.rect().center());
     }
-    box.exec();
+    return box.exec();
+}
+
+} // namespace
+
+void TQtDesktop::ShowMessage(QWidget* owner, const QString& text) {
+    ExecCentred(owner, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool TQtDesktop::Ask(QWidget* owner, const QString& text) {
+    return ExecCentred(owner, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void TQtDesktop::ShowError(QWidget* owner, const QString& text) {

@@ -23,6 +23,8 @@ class TDesktop {
     virtual TFormatSettings FormatSettings() = 0;
     // No icon, one OK button, centred on the work area of the screen holding `owner`.
     virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
+    // The same with a question: Yes and No, No the default; true for Yes.
+    virtual bool Ask(QWidget* owner, const QString& text) = 0;
     // Error icon, one OK button; `text` already has its full stop.
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
     // The desktop's default handler for a web address; its result is ignored.
@@ -40,6 +42,7 @@ class TQtDesktop : public TDesktop {
     std::chrono::year_month_day Today() override;
     TFormatSettings FormatSettings() override;
     void ShowMessage(QWidget* owner, const QString& text) override;
+    bool Ask(QWidget* owner, const QString& text) override;
     void ShowError(QWidget* owner, const QString& text) override;
     void OpenUrl(const QString& address) override;
     bool ExecPrintDialog(QPrintDialog& dialog) override;

@@ -143,8 +143,8 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
     UseA4Sheet(printer);
     const TPageTransform transform =
         PrinterPageTransform(printer, CurrentAlignment(printer, alignments, desktop, owner));
-    if (hooks.BeforeSending) {
-        hooks.BeforeSending(printer, transform);
+    if (hooks.BeforeSending && !hooks.BeforeSending(printer, transform)) {
+        return;
     }
     KeepPageSize(printer);
     CheckQueueTakesJobs(printer);

@@ -16,9 +16,9 @@ class TDesktop;
 // What the caller does at two points of one print request; either may be left empty.
 struct TPrintHooks {
     // Runs once the operator has chosen the printer and it is set up for the page, with the
-    // transform the page is to print through, before anything is sent; what it throws ends the
-    // request with nothing printed.
-    std::function<void(const QPrinter&, const TPageTransform&)> BeforeSending;
+    // transform the page is to print through, before anything is sent. False, or what it throws,
+    // ends the request with nothing printed (false says nothing more).
+    std::function<bool(const QPrinter&, const TPageTransform&)> BeforeSending;
     // Runs once the spooler has taken the job, before the page file is deleted; what it throws
     // ends the request like any other error.
     std::function<void(const QPrinter&)> OnAccepted;

@@ -55,7 +55,8 @@ struct TPrinterTexts {
     std::u16string_view PreviewPageOneTitle, PreviewPageTwoTitle, PrintButton, CloseButton;
     // Page one's seventeen fields in drawing order, as the past-the-edge message names them.
     std::array<std::u16string_view, 17> PageOneFields;
-    // "%1" is the list of fields that run past the printable edge of the sheet.
+    // "%1" is the list of fields that run past the printable edge of the sheet; asks whether to
+    // print all the same.
     std::u16string_view RunsPastEdgeMessage;
 };
 

@@ -325,7 +325,7 @@ void TForm1::Button1Click() {
         layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1, alignments_,
         {.BeforeSending =
              [this, &layout](const QPrinter& printer, const TPageTransform& transform) {
-                 TellTextsPastTheEdge(layout, printer, transform);
+                 return AskAboutTextsPastTheEdge(layout, printer, transform);
              },
          .OnAccepted = [this, &page](const QPrinter& printer) { RecordPolicy(page, printer); }});
 }
@@ -360,20 +360,21 @@ void TForm1::PrintPageImage(const TPageLayout& layout, const QString& fileName) 
     ::PrintPageImage(layout, fileName, desktop_, this, *PrintDialog1, alignments_);
 }
 
-// Named for the printer the operator chose and its alignment, before the page is sent to it.
-void TForm1::TellTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
-                                  const TPageTransform& transform) {
+// Named for the printer the operator chose and its alignment, before the page is sent to it: the
+// form is not spent unless the operator says so.
+bool TForm1::AskAboutTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
+                                      const TPageTransform& transform) {
     const std::vector<std::size_t> past =
         TextsPastPrintableArea(pageOne, transform, PrintableArea(printer));
     if (past.empty()) {
-        return;
+        return true;
     }
     const TPrinterTexts& texts = PrinterTexts(SelectedLanguage());
     QStringList fields;
     for (const std::size_t i : past) {
         fields << ToQString(texts.PageOneFields.at(i));
     }
-    desktop_.ShowMessage(this, ToQString(texts.RunsPastEdgeMessage).arg(fields.join(u", ")));
+    return desktop_.Ask(this, ToQString(texts.RunsPastEdgeMessage).arg(fields.join(u", ")));
 }
 
 void TForm1::N3Click() {

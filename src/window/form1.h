@@ -146,8 +146,9 @@ class TForm1 : public QMainWindow {
     TPageLayout PageTwoLayout() const;
     // True when the operator chose to print from the preview.
     bool Preview(bool pageOne, const TPageLayout& layout);
-    void TellTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
-                              const TPageTransform& transform);
+    // True when nothing runs past the edge, or the operator prints all the same.
+    bool AskAboutTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
+                                  const TPageTransform& transform);
     void OpenRegister();
     void RefreshNotaryNames();
     // Records page one as printed, or throws saying why it could not.

@@ -24,6 +24,13 @@ class TRecordingDesktop : public TDesktop {
     std::chrono::year_month_day Today() override { return TodayDate; }
     TFormatSettings FormatSettings() override { return Settings; }
     void ShowMessage(QWidget*, const QString& text) override { Messages << text; }
+    // The questions asked, and the stand-in user's answer to each.
+    QStringList Questions;
+    bool AnswerYes = true;
+    bool Ask(QWidget*, const QString& text) override {
+        Questions << text;
+        return AnswerYes;
+    }
     void ShowError(QWidget*, const QString& text) override { Errors << text; }
     void OpenUrl(const QString& address) override { Addresses << address; }
 

@@ -105,15 +105,26 @@ TEST(PrinterMenu, AlignmentSavedInTheDialogOutlivesTheWindow) {
     EXPECT_TRUE(restarted.Desktop.Errors.isEmpty());
 }
 
-// A requisites line too long for the sheet is named before the print dialog; printing goes on.
+// A requisites line too long for the sheet is named before page one is sent, with the question
+// whether to print all the same: yes prints it, no spends no form.
 TEST(PrinterMenu, TextsPastTheEdgeAreNamedBeforePrintingPageOne) {
     TMenuFixture f;
     TFormDriver::Retype(f.Form->LabeledEdit5, kLongRequisites);
     QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
-    EXPECT_EQ(f.Desktop.Messages,
-              QStringList{"Варақ четидан чиқиб кетади: нотариус реквизитлари."});
+    EXPECT_EQ(f.Desktop.Questions, QStringList{"Варақ четидан чиқиб кетади: нотариус реквизитлари. "
+                                               "Барибир чоп этилсинми?"});
+    EXPECT_TRUE(f.Desktop.Messages.isEmpty());
     EXPECT_EQ(f.Desktop.Dialogs.size(), 1);
     EXPECT_TRUE(f.Printed());
+
+    TMenuFixture declined;
+    declined.Desktop.AnswerYes = false;
+    TFormDriver::Retype(declined.Form->LabeledEdit5, kLongRequisites);
+    QTest::mouseClick(declined.Form->Button1, Qt::LeftButton);
+    EXPECT_EQ(declined.Desktop.Questions.size(), 1);
+    EXPECT_EQ(declined.Desktop.Dialogs.size(), 1);
+    EXPECT_FALSE(declined.Printed());
+    EXPECT_TRUE(declined.Desktop.Errors.isEmpty());
 
     TMenuFixture russian;
     TFormDriver::Choose(russian.Form->ComboBox2, 1);
@@ -122,12 +133,14 @@ TEST(PrinterMenu, TextsPastTheEdgeAreNamedBeforePrintingPageOne) {
     TFormDriver::Retype(russian.Form->LabeledEdit5, kLongRequisites);
     TFormDriver::Retype(russian.Form->LabeledEdit4, kLongRequisites);
     QTest::mouseClick(russian.Form->Button1, Qt::LeftButton);
-    EXPECT_EQ(russian.Desktop.Messages,
-              QStringList{"Выходит за край листа: имя нотариуса, реквизиты нотариуса."});
+    EXPECT_EQ(russian.Desktop.Questions,
+              QStringList{"Выходит за край листа: имя нотариуса, реквизиты нотариуса. Всё равно "
+                          "печатать?"});
 
     TMenuFixture fits;
     QTest::mouseClick(fits.Form->Button1, Qt::LeftButton);
-    EXPECT_TRUE(fits.Desktop.Messages.isEmpty());
+    EXPECT_TRUE(fits.Desktop.Questions.isEmpty());
+    EXPECT_TRUE(fits.Printed());
 }
 
 // The preview shows the page the print would make and writes nothing; printing from it is the

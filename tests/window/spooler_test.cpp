@@ -420,7 +420,7 @@ TEST(Spooler, TextsPastTheEdgeAreNamedForTheChosenPrinter) {
         const TTestQueue& Chosen;
         QStringList Messages;
     } cases[] = {
-        {plain, moved, {"Варақ четидан чиқиб кетади: суғуртачи номи."}},
+        {plain, moved, {"Варақ четидан чиқиб кетади: суғуртачи номи. Барибир чоп этилсинми?"}},
         {moved, plain, {}},
     };
     for (const auto& c : cases) {
@@ -428,12 +428,12 @@ TEST(Spooler, TextsPastTheEdgeAreNamedForTheChosenPrinter) {
         f.Printer().setPrinterName(c.Offered.Name);
         qsizetype shownBeforeChoosing = -1;
         f.Desktop.AfterPrintDialog = [&f, &shownBeforeChoosing] {
-            shownBeforeChoosing = f.Desktop.Messages.size();
+            shownBeforeChoosing = f.Desktop.Questions.size();
         };
         const auto printed = f.Print(f.Form->Button1);
         EXPECT_NE(printed, nullptr) << c.Chosen.Name.toStdString();
         EXPECT_EQ(shownBeforeChoosing, 0) << c.Chosen.Name.toStdString();
-        EXPECT_EQ(f.Desktop.Messages, c.Messages) << c.Chosen.Name.toStdString();
+        EXPECT_EQ(f.Desktop.Questions, c.Messages) << c.Chosen.Name.toStdString();
     }
 }
 
