@@ -1,12 +1,15 @@
 #include "printer_paper.h"
 
 #include "print_spooler.h"
+#include "qt_conversions.h"
+#include "texts/messages.h"
 
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -39,11 +42,14 @@ bool HasA4(const QPrinter& printer) {
 
 } // namespace
 
-bool SetA4Sheet(QPrinter& printer) {
-    if (!HasA4(printer)) {
-        return false;
+void UseA4Sheet(QPrinter& printer) {
+    const bool hasA4 = HasA4(printer);
+    if (hasA4) {
+        // The orientation first: the printer's margins for the size depend on it.
+        printer.setPageOrientation(QPageLayout::Portrait);
     }
-    // The orientation first: the printer's margins for the size depend on it.
-    printer.setPageOrientation(QPageLayout::Portrait);
-    return printer.setPageSize(QPageSize(QPageSize::A4));
+    if (!hasA4 || !printer.setPageSize(QPageSize(QPageSize::A4))) {
+        throw std::runtime_error(
+            ToQString(Messages().NoA4Sheet).arg(PrinterShownName(printer)).toStdString());
+    }
 }

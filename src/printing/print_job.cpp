@@ -92,13 +92,6 @@ QString AlignmentKey(const QPrinter& printer) {
     return PrintsToQueue(printer) ? printer.printerName() : QString();
 }
 
-void UseA4Sheet(QPrinter& printer) {
-    if (!SetA4Sheet(printer)) {
-        throw std::runtime_error(
-            ToQString(Messages().NoA4Sheet).arg(PrinterShownName(printer)).toStdString());
-    }
-}
-
 TPrinterAlignment CurrentAlignment(const QPrinter& printer, TAlignmentSettings& alignments,
                                    TDesktop& desktop, QWidget* owner) {
     const QString key = AlignmentKey(printer);

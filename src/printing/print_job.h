@@ -33,9 +33,6 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
                     QWidget* owner, QPrintDialog& dialog, TAlignmentSettings& alignments,
                     const TPrintHooks& hooks = {});
 
-// Sets the printer to the form's A4 sheet, portrait, or throws saying that the printer has none.
-void UseA4Sheet(QPrinter& printer);
-
 // The name a printer's alignment is saved under; empty for a PDF file, which takes none.
 QString AlignmentKey(const QPrinter& printer);
 

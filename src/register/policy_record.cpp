@@ -9,21 +9,22 @@ std::string IsoDate(std::chrono::year_month_day date) {
     return text;
 }
 
-std::chrono::year_month_day DateFromIso(std::string_view text) {
-    const auto digits = [&text](std::size_t from, std::size_t count) {
-        int value = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9') {
-                return -1;
-            }
-            value = value * 10 + (text[i] - '0');
+int DigitsAt(std::string_view text, std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') {
+            return -1;
         }
-        return value;
-    };
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+std::chrono::year_month_day DateFromIso(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return {};
     }
-    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    const int year = DigitsAt(text, 0, 4), month = DigitsAt(text, 5, 2), day = DigitsAt(text, 8, 2);
     if (year < 0 || month < 0 || day < 0) {
         return {};
     }

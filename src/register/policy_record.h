@@ -30,6 +30,10 @@ struct TPolicyRecord {
     std::int64_t Version = 1;
 };
 
+// The whole number written in `count` decimal digits at `from`; -1 where the text holds anything
+// else there.
+int DigitsAt(std::string_view text, std::size_t from, std::size_t count);
+
 // "2027-03-20", and back; an ill-formed text reads as a date that is not ok().
 std::string IsoDate(std::chrono::year_month_day date);
 std::chrono::year_month_day DateFromIso(std::string_view text);

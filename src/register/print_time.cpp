@@ -1,28 +1,7 @@
 #include "print_time.h"
 
+#include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// Two or four digits at `at`, or -1.
-int Digits(std::string_view text, std::size_t at, std::size_t count) {
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (i >= text.size() || text[i] < '0' || text[i] > '9') {
-            return -1;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-void AppendPadded(std::string& out, long long value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    out.append(digits.size() < width ? width - digits.size() : 0, '0');
-    out += digits;
-}
-
-} // namespace
 
 std::optional<std::chrono::sys_seconds> InstantFromIso(std::string_view utc) {
     using namespace std::chrono;
@@ -31,9 +10,9 @@ std::optional<std::chrono::sys_seconds> InstantFromIso(std::string_view utc) {
         return std::nullopt;
     }
     const year_month_day date = DateFromIso(utc.substr(0, 10));
-    const int h = Digits(utc, 11, 2);
-    const int m = Digits(utc, 14, 2);
-    const int s = Digits(utc, 17, 2);
+    const int h = DigitsAt(utc, 11, 2);
+    const int m = DigitsAt(utc, 14, 2);
+    const int s = DigitsAt(utc, 17, 2);
     if (!date.ok() || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) {
         return std::nullopt;
     }
@@ -50,19 +29,14 @@ std::string LocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt) {
     const sys_seconds local = *instant + offset;
     const sys_days day = floor<days>(local);
     const hh_mm_ss<seconds> time(local - day);
-    std::string out = IsoDate(year_month_day(day));
-    out += 'T';
-    AppendPadded(out, time.hours().count(), 2);
-    out += ':';
-    AppendPadded(out, time.minutes().count(), 2);
-    out += ':';
-    AppendPadded(out, time.seconds().count(), 2);
-    const long long offsetMinutes = duration_cast<minutes>(offset).count();
-    out += offsetMinutes < 0 ? '-' : '+';
-    AppendPadded(out, std::llabs(offsetMinutes) / 60, 2);
-    out += ':';
-    AppendPadded(out, std::llabs(offsetMinutes) % 60, 2);
-    return out;
+    const auto offsetMinutes = static_cast<int>(duration_cast<minutes>(offset).count());
+    // Whole numbers only: no locale changes how they are written.
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "T%02d:%02d:%02d%c%02d:%02d",
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), offsetMinutes < 0 ? '-' : '+',
+                  std::abs(offsetMinutes) / 60, std::abs(offsetMinutes) % 60);
+    return IsoDate(year_month_day(day)) + clock;
 }
 
 std::string LocalPrintTime(const TPolicyRecord& record, const TUtcOffsetAt& offsetAt) {

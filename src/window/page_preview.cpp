@@ -1,11 +1,11 @@
 #include "page_preview.h"
 
+#include "platform/printer_paper.h"
 #include "platform/printer_resolution.h"
 #include "platform/qt_conversions.h"
 #include "printing/page_font.h"
 #include "printing/page_image.h"
 #include "printing/page_painter.h"
-#include "printing/print_job.h"
 
 #include <QDialogButtonBox>
 #include <QPainter>

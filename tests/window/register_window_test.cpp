@@ -65,6 +65,27 @@ struct TRegisterFixture : TFormDriver {
     static std::vector<TPolicyRecord> Records() {
         return TRegisterStore(RegisterConnectionFromSettings()).All();
     }
+
+    // Changes the register behind the program's back, as another program writing into it would;
+    // the values are bound to the statement's "?" in order. True when the statement ran.
+    static bool ChangeBehindTheProgram(const QString& sql, const QVariantList& values = {}) {
+        const QString name = QStringLiteral("behind");
+        bool ran = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(RegisterConnectionFromSettings().Database);
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.prepare(sql);
+                for (const QVariant& value : values) {
+                    query.addBindValue(value);
+                }
+                ran = query.exec();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ran;
+    }
 };
 
 TEST(Register, PageOnePrintedIsRecordedAsPrinted) {
@@ -123,15 +144,7 @@ TEST(Register, NothingIsRecordedWhenNothingWasPrinted) {
 // The operator learns at once that a printed policy is not in the register, and why.
 TEST(Register, ARecordThatCannotBeWrittenIsSaidAtOnce) {
     TRegisterFixture f;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
-        db.setDatabaseName(RegisterConnectionFromSettings().Database);
-        ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("DROP TABLE policies")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
+    ASSERT_TRUE(TRegisterFixture::ChangeBehindTheProgram(QStringLiteral("DROP TABLE policies")));
     f.PrintFor(kKarimov, kKarimovRequisites);
     EXPECT_TRUE(QFileInfo::exists(f.Desktop.PdfOutput));
     ASSERT_EQ(f.Desktop.Errors.size(), 1);
@@ -250,16 +263,8 @@ TEST(Register, PrintTimesAreShownAndFilteredInLocalTime) {
     const TLocalZone tashkent("Asia/Tashkent");
     TRegisterFixture f;
     f.PrintFor(kKarimov, kKarimovRequisites);
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("night"));
-        db.setDatabaseName(RegisterConnectionFromSettings().Database);
-        ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec(
-            QStringLiteral("UPDATE policies SET printed_at = '2027-03-19T20:30:00Z'")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("night"));
+    ASSERT_TRUE(TRegisterFixture::ChangeBehindTheProgram(
+        QStringLiteral("UPDATE policies SET printed_at = '2027-03-19T20:30:00Z'")));
     f.Desktop.OnDialog = [](QDialog& shown) {
         auto& w = dynamic_cast<TRegisterWindow&>(shown);
         QAbstractItemModel& table = *w.Table->model();
@@ -303,20 +308,10 @@ TEST(Register, ExportKeepsFormulasFromRunning) {
     f.PrintFor(sum, command);
     f.PrintFor(kKarimov, kKarimovRequisites);
     ASSERT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("planted"));
-        db.setDatabaseName(RegisterConnectionFromSettings().Database);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("UPDATE policies SET notary_name = ?, notary_requisites = ? "
-                                 "WHERE id = (SELECT MAX(id) FROM policies)"));
-        q.addBindValue(tab);
-        q.addBindValue(carriageReturn);
-        ASSERT_TRUE(q.exec());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("planted"));
+    ASSERT_TRUE(TRegisterFixture::ChangeBehindTheProgram(
+        QStringLiteral("UPDATE policies SET notary_name = ?, notary_requisites = ? "
+                       "WHERE id = (SELECT MAX(id) FROM policies)"),
+        {tab, carriageReturn}));
     QTemporaryDir exportDir;
     f.Desktop.SaveAs = exportDir.filePath(QStringLiteral("march.csv"));
 
@@ -356,16 +351,8 @@ TEST(Register, ExportKeepsFormulasFromRunning) {
 TEST(Register, OpenedFiguresOtherThanRecordedAreSaid) {
     TRegisterFixture f;
     f.PrintFor(kKarimov, kKarimovRequisites);
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rule"));
-        db.setDatabaseName(RegisterConnectionFromSettings().Database);
-        ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec(
-            QStringLiteral("UPDATE policies SET premium_display = '2 000 000'")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("rule"));
+    ASSERT_TRUE(TRegisterFixture::ChangeBehindTheProgram(
+        QStringLiteral("UPDATE policies SET premium_display = '2 000 000'")));
     f.Desktop.OnDialog = [](QDialog& shown) {
         auto& w = dynamic_cast<TRegisterWindow&>(shown);
         w.Table->setCurrentIndex(w.Table->model()->index(0, 0));
@@ -622,20 +609,9 @@ TEST(Register, RecordedFiguresAreComparedByTheirValue) {
     for (const auto& c : cases) {
         TRegisterFixture f;
         f.PrintFor(kKarimov, kKarimovRequisites);
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grouped"));
-            db.setDatabaseName(RegisterConnectionFromSettings().Database);
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("UPDATE policies SET sum_display = ?, premium_display = ?"));
-            q.addBindValue(QString::fromUtf8(c.Sum));
-            q.addBindValue(QString::fromUtf8(c.Premium));
-            ASSERT_TRUE(q.exec());
-            q = QSqlQuery();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("grouped"));
+        ASSERT_TRUE(TRegisterFixture::ChangeBehindTheProgram(
+            QStringLiteral("UPDATE policies SET sum_display = ?, premium_display = ?"),
+            {QString::fromUtf8(c.Sum), QString::fromUtf8(c.Premium)}));
         f.Desktop.OnDialog = [](QDialog& shown) {
             auto& w = dynamic_cast<TRegisterWindow&>(shown);
             w.Table->setCurrentIndex(w.Table->model()->index(0, 0));
