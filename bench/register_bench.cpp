@@ -7,6 +7,7 @@
 
 #include "median.h"
 #include "platform/desktop.h"
+#include "register_store/register_calls.h"
 #include "register_store/register_store.h"
 #include "window/register_window.h"
 
@@ -100,10 +101,11 @@ int main(int argc, char* argv[]) {
     Fill(connection.Database);
 
     TRegisterStore store(connection);
+    TRegisterCalls calls(connection);
     TBenchDesktop desktop(dir.filePath(QStringLiteral("found.csv")));
     const double open = TimeMedian(
-        rounds, [&] { TRegisterWindow window(nullptr, store, desktop, TLanguage::Uzbek); });
-    TRegisterWindow window(nullptr, store, desktop, TLanguage::Uzbek);
+        rounds, [&] { TRegisterWindow window(nullptr, calls, desktop, TLanguage::Uzbek); });
+    TRegisterWindow window(nullptr, calls, desktop, TLanguage::Uzbek);
     int round = 0;
     const double filter = TimeMedian(rounds, [&] {
         window.FilterText->setText(QStringLiteral("нотариус №%1 карим").arg(++round));

@@ -4,7 +4,8 @@
 # run, is only in a PostgreSQL password file of the tests' own. A second user, the clerk, owns
 # nothing: the tests give it what the README's office set-up gives the program's user. Exports
 # NOTARY_TEST_PG_HOST, _PORT, _DATABASE, _USER, _CLERK, PGPASSFILE, and NOTARY_TEST_PG_CTL (pg_ctl
-# for that cluster, run as the postgres user) for the test of a server that goes away.
+# for that cluster, run as the postgres user) and NOTARY_TEST_PG_DATA (its data folder, where the
+# server keeps its process id) for the tests of a server that goes away or stops answering.
 
 source scripts/packages.sh
 source scripts/service_folder.sh
@@ -59,5 +60,6 @@ export NOTARY_TEST_PG_DATABASE=notary_test
 export NOTARY_TEST_PG_USER=notary_test
 export NOTARY_TEST_PG_CLERK=notary_test_clerk
 export PGPASSFILE="$PWD/build/pgpass"
+export NOTARY_TEST_PG_DATA="$pg_data"
 export NOTARY_TEST_PG_CTL="runuser -u postgres -- $pg_bin/pg_ctl -D $pg_data -w -o '-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1' -l $pg_data/server.log"
 echo "Register tests: PostgreSQL $("$pg_bin/postgres" --version | awk '{print $3}') on 127.0.0.1:$pg_port"

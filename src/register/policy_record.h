@@ -12,6 +12,10 @@ enum class TRecordStatus { Issued = 0, Spoiled = 1 };
 // what the operator writes in afterwards (the form's series and number, its status, a note).
 struct TPolicyRecord {
     std::int64_t Id = 0;
+    // Made by the workstation when the policy is sent to the printer, unique in every register:
+    // the record is the same one however often its delivery is tried. Empty in records made
+    // before it was kept.
+    std::string Uid{};
     std::string PrintedAtUtc{}; // ISO 8601, "2026-12-15T10:04:09Z"
     std::u16string Operator{}, Workstation{}, Printer{};
     TLanguage Language = TLanguage::Uzbek;

@@ -39,6 +39,16 @@ std::string LocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt) {
     return IsoDate(year_month_day(day)) + clock;
 }
 
+std::string ShortLocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt) {
+    if (!InstantFromIso(utc)) {
+        return std::string(utc);
+    }
+    // "2026-12-15T15:04:09+05:00" to its first sixteen characters, the date and the time apart.
+    std::string shown = LocalTime(utc, offsetAt).substr(0, 16);
+    shown[10] = ' ';
+    return shown;
+}
+
 std::string LocalPrintTime(const TPolicyRecord& record, const TUtcOffsetAt& offsetAt) {
     return LocalTime(record.PrintedAtUtc, offsetAt);
 }

@@ -20,6 +20,8 @@ std::optional<std::chrono::sys_seconds> InstantFromIso(std::string_view utc);
 // is given as it is stored.
 std::string LocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt);
 std::string LocalPrintTime(const TPolicyRecord& record, const TUtcOffsetAt& offsetAt);
+// "2026-12-15 15:04": the local time as a message gives it, to the minute.
+std::string ShortLocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt);
 
 // The local calendar day of the print; a day that is not ok() when the time cannot be read.
 std::chrono::year_month_day LocalPrintDay(const TPolicyRecord& record,

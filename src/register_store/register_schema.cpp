@@ -87,6 +87,12 @@ std::array<QStringList, kRegisterSchemaVersion> Steps(bool postgres) {
                 .arg(QLatin1String(kRecordedBeforeHistoryKey.data(),
                                    static_cast<qsizetype>(kRecordedBeforeHistoryKey.size()))),
         } + appendOnly,
+        QStringList{
+            // The id the workstation gives a record before it is sent: a delivery tried again
+            // after a reply that never came finds the record there and adds none.
+            QStringLiteral("ALTER TABLE policies ADD COLUMN uid TEXT"),
+            QStringLiteral("CREATE UNIQUE INDEX policies_uid ON policies (uid)"),
+        },
     }};
 }
 

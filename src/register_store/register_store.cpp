@@ -57,6 +57,7 @@ TPolicyRecord RecordFrom(const QSqlQuery& q) {
     r.SpoiledReason = U16(q.value(22));
     r.Note = U16(q.value(23));
     r.Version = q.value(24).toLongLong();
+    r.Uid = q.value(25).toString().toStdString();
     return r;
 }
 
@@ -72,7 +73,7 @@ const QString kColumns = QStringLiteral(
     "id, printed_at, operator, workstation, printer, language, base_amount, tariff, territory, "
     "term, start_date, end_date, issue_date, notary_name, notary_requisites, sum_display, "
     "premium_display, insurer_name, insurer_address, form_series, form_number, status, "
-    "spoiled_reason, note, version");
+    "spoiled_reason, note, version, uid");
 
 QVariant Text(const std::u16string& text) {
     return ToQString(text);
@@ -181,7 +182,11 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
         db.setHostName(connection.Host);
         db.setPort(connection.Port);
         db.setUserName(connection.User);
-        QString options = QStringLiteral("connect_timeout=5");
+        // A server that stops answering is noticed within seconds, not after TCP's own minutes
+        // of retries: the connection's owner then gets an error it can act on.
+        QString options = QStringLiteral("connect_timeout=3;keepalives=1;keepalives_idle=5;"
+                                         "keepalives_interval=2;keepalives_count=3;"
+                                         "tcp_user_timeout=10000");
         if (!connection.SslMode.isEmpty()) {
             options += QStringLiteral(";sslmode=") + connection.SslMode;
         }
@@ -213,6 +218,13 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
 void TRegisterStore::Add(TPolicyRecord& r) {
     Reconnecting(Database(), [&] {
         TSqlTransaction transaction(Database());
+        if (const std::optional<std::int64_t> id = IdOf(transaction, r.Uid)) {
+            // An earlier delivery of the same record went in and its reply was lost.
+            transaction.Commit();
+            r.Id = *id;
+            r.Version = 1;
+            return;
+        }
         Insert(transaction, r);
         AddHistory(transaction,
                    {.Version = 1,
@@ -233,8 +245,8 @@ void TRegisterStore::Insert(TSqlTransaction& transaction, TPolicyRecord& r) {
             "INSERT INTO policies (printed_at, operator, workstation, printer, language, "
             "base_amount, tariff, territory, term, start_date, end_date, issue_date, "
             "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
-            "insurer_address, form_series, form_number, status, spoiled_reason, note) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
+            "insurer_address, form_series, form_number, status, spoiled_reason, note, uid) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
             .arg(IsPostgres(db) ? QStringLiteral(" RETURNING id") : QString()),
         {QString::fromStdString(r.PrintedAtUtc),
          Text(r.Operator),
@@ -258,13 +270,27 @@ void TRegisterStore::Insert(TSqlTransaction& transaction, TPolicyRecord& r) {
          FormNumber(r.FormNumber),
          static_cast<int>(r.Status),
          Text(r.SpoiledReason),
-         Text(r.Note)});
+         Text(r.Note),
+         r.Uid.empty() ? QVariant(QMetaType(QMetaType::QString)) : Latin1(r.Uid)});
     if (IsPostgres(db)) {
         q.next();
         r.Id = q.value(0).toLongLong();
     } else {
         r.Id = q.lastInsertId().toLongLong();
     }
+}
+
+std::optional<std::int64_t> TRegisterStore::IdOf(TSqlTransaction& transaction,
+                                                 const std::string& uid) {
+    if (uid.empty()) {
+        return std::nullopt;
+    }
+    QSqlQuery q =
+        transaction.Run(QStringLiteral("SELECT id FROM policies WHERE uid = ?"), {Latin1(uid)});
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return q.value(0).toLongLong();
 }
 
 void TRegisterStore::AddHistory(TSqlTransaction& transaction, const TRecordChange& change,

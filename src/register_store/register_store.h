@@ -47,7 +47,9 @@ class TRegisterStore {
 
     const TRegisterConnection& Connection() const { return connection_; }
 
-    // Stores a new record with its "recorded" history line, and gives it its id and version.
+    // Stores a new record with its "recorded" history line, and gives it its id and version. A
+    // record whose uid the register already holds is not stored again: it gets the id of the one
+    // there.
     void Add(TPolicyRecord& record);
     // Every record, newest first.
     std::vector<TPolicyRecord> All();
@@ -69,6 +71,7 @@ class TRegisterStore {
   private:
     QSqlDatabase Database() const { return sql_.Database(); }
     void Insert(TSqlTransaction& transaction, TPolicyRecord& record);
+    std::optional<std::int64_t> IdOf(TSqlTransaction& transaction, const std::string& uid);
     void AddHistory(TSqlTransaction& transaction, const TRecordChange& change, std::int64_t id);
     // The edited field written, if the record is still at the version it was read at.
     std::optional<TPolicyRecord> WriteOver(const TPolicyRecord& edited, TRecordField field);

@@ -54,6 +54,16 @@ struct TMessageTexts {
     std::u16string_view NotThePageImage, PictureUndecodable, StoredPictureMissing, UnknownError;
     // The chosen printer has no A4 sheet, the form's size; %1 the printer.
     std::u16string_view NoA4Sheet;
+    // "%1" the register's name, "%2" how many seconds it was waited for.
+    std::u16string_view RegisterNotAnswering;
+    // The workstation's journal of printed policies: "%1" its file, "%2" why it cannot be used.
+    std::u16string_view JournalUnavailable;
+    // Asked at start for a policy sent to a printer by a run that ended before the printer's queue
+    // was heard to take it: "%1" when (local), "%2" the printer, "%3" the notary, "%4" the premium.
+    std::u16string_view UnfinishedPrint;
+    // Beside the menu while printed policies wait to go into the register: "%1" how many, "%2"
+    // since when (local time); and its tooltip, "%1" the register, "%2" why they wait.
+    std::u16string_view DeliveryBacklog, DeliveryProblem;
 };
 
 const TMessageTexts& MessageTexts(TLanguage language);

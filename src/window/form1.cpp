@@ -20,7 +20,10 @@
 #include "printing/page_painter.h"
 #include "printing/print_job.h"
 #include "register/policy_record.h"
-#include "register_store/register_store.h"
+#include "register/print_time.h"
+#include "register_store/register_calls.h"
+#include "register_store/register_delivery.h"
+#include "register_store/register_journal.h"
 #include "register_window.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
@@ -29,6 +32,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
@@ -37,6 +41,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QSysInfo>
+#include <QUuid>
 
 #include <stdexcept>
 
@@ -55,14 +60,12 @@ TForm1::~TForm1() {
     delete PrintDialog1;
 }
 
-// A register that cannot be opened is said once; the window and printing go on without it.
+// Nothing here waits for the register: its calls and the delivery of what is printed run on
+// threads of their own. A journal that cannot be opened is said once; printing page one then
+// refuses, as the policy would go unrecorded.
 void TForm1::OpenRegister() {
-    try {
-        register_ = std::make_unique<TRegisterStore>(RegisterConnectionFromSettings());
-    } catch (const TRegisterError& e) {
-        registerProblem_ = QString::fromUtf8(e.what());
-        throw;
-    }
+    const TRegisterConnection connection = RegisterConnectionFromSettings();
+    register_ = std::make_unique<TRegisterCalls>(connection);
     NotaryCompleter = new QCompleter(new QStringListModel(this), this);
     NotaryCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     NotaryCompleter->setFilterMode(Qt::MatchContains);
@@ -73,17 +76,66 @@ void TForm1::OpenRegister() {
                 RunGuarded(desktop_, this, [this, name] { NotaryPicked(name); });
             });
     RefreshNotaryNames();
+    try {
+        journal_ = std::make_unique<TRegisterJournal>(TRegisterJournal::DefaultPath());
+    } catch (const TRegisterError& e) {
+        journalProblem_ = QString::fromUtf8(e.what());
+        throw;
+    }
+    AskAboutUnfinishedPrints();
+    delivery_ = std::make_unique<TRegisterDelivery>(*journal_, connection);
+    delivery_->Changed = [this] { ShowBacklog(); };
+    delivery_->OnDelivered = [this] { RefreshNotaryNames(); };
+    ShowBacklog();
+}
+
+void TForm1::DeliverBeforeClosing() {
+    if (delivery_) {
+        delivery_->DeliverWithin(std::chrono::seconds(3));
+    }
+}
+
+void TForm1::AskAboutUnfinishedPrints() {
+    for (const TJournalEntry& entry : journal_->BeingPrintedEntries()) {
+        const TPolicyRecord& r = entry.Record;
+        const QString question =
+            ToQString(Messages().UnfinishedPrint)
+                .arg(QString::fromStdString(ShortLocalTime(r.PrintedAtUtc, LocalUtcOffsets())),
+                     ToQString(r.Printer), ToQString(r.NotaryName), ToQString(r.PremiumDisplay));
+        if (desktop_.Ask(this, question)) {
+            journal_->Printed(entry.Seq);
+        } else {
+            journal_->Forget(entry.Seq);
+        }
+    }
+}
+
+void TForm1::ShowBacklog() {
+    const TJournalBacklog backlog = delivery_->Backlog();
+    if (backlog.Count == 0) {
+        RegisterBacklog->clear();
+        RegisterBacklog->setToolTip(QString());
+        return;
+    }
+    RegisterBacklog->setText(
+        ToQString(Messages().DeliveryBacklog)
+            .arg(backlog.Count)
+            .arg(QString::fromStdString(ShortLocalTime(backlog.OldestUtc, LocalUtcOffsets()))));
+    RegisterBacklog->setToolTip(
+        delivery_->Problem().isEmpty()
+            ? QString()
+            : ToQString(Messages().DeliveryProblem)
+                  .arg(register_->Connection().Name(), delivery_->Problem()));
 }
 
 void TForm1::RefreshNotaryNames() {
-    if (!register_) {
-        return;
-    }
-    QStringList names;
-    for (const std::u16string& name : register_->NotaryNames()) {
-        names << ToQString(name);
-    }
-    static_cast<QStringListModel*>(NotaryCompleter->model())->setStringList(names);
+    register_->NotaryNamesLater([this](const std::vector<std::u16string>& found) {
+        QStringList names;
+        for (const std::u16string& name : found) {
+            names << ToQString(name);
+        }
+        static_cast<QStringListModel*>(NotaryCompleter->model())->setStringList(names);
+    });
 }
 
 // The requisites of the notary's latest policy come with the name; like any edit of the two
@@ -94,13 +146,14 @@ void TForm1::NotaryPicked(const QString& name) {
     }
 }
 
-void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
-    if (!register_) {
-        throw std::runtime_error(
-            ToQString(Messages().NotInRegister).arg(registerProblem_).toStdString());
+void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
+                         const QPrinter& printer) {
+    if (!journal_) {
+        throw std::runtime_error(journalProblem_.toStdString());
     }
     const TPolicyInput input = ReadPolicyInput();
-    TPolicyRecord record{
+    const TPolicyRecord record{
+        .Uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
         .PrintedAtUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(),
         .Operator = ToU16(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"))),
         .Workstation = ToU16(QSysInfo::machineHostName()),
@@ -121,18 +174,16 @@ void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
         .InsurerAddressLine = page.InsurerAddressLine,
     };
     try {
-        register_->Add(record);
+        printing.Begin(record);
     } catch (const TRegisterError& e) {
         throw std::runtime_error(
-            ToQString(Messages().NotInRegister).arg(QString::fromUtf8(e.what())).toStdString());
+            ToQString(Messages().JournalUnavailable)
+                .arg(QDir::toNativeSeparators(journal_->Path()), QString::fromUtf8(e.what()))
+                .toStdString());
     }
-    RefreshNotaryNames();
 }
 
 void TForm1::N7Click() {
-    if (!register_) {
-        throw std::runtime_error(registerProblem_.toStdString());
-    }
     TRegisterWindow window(this, *register_, desktop_, SelectedLanguage());
     if (desktop_.ExecDialog(window)) {
         if (const auto record = window.Current()) {
@@ -222,6 +273,9 @@ void TForm1::ApplyLanguage(TLanguage language) {
     SetMessageLanguage(language);
     qtTranslations_.Use(language);
     MakePrintDialog();
+    if (delivery_) {
+        ShowBacklog();
+    }
     const TLanguageTexts& texts = LanguageTexts(language);
     SetControlCaption(*Label20, *ComboBox3, ToQString(texts.TermCaption));
     FillTermList(language);
@@ -321,13 +375,32 @@ void TForm1::Button1Click() {
     }
     const TPageOneInput page = ReadPageOne();
     const TPageLayout layout = BuildPageOne(page);
-    ::PrintPageImage(
-        layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1, alignments_,
-        {.BeforeSending =
-             [this, &layout](const QPrinter& printer, const TPageTransform& transform) {
-                 return AskAboutTextsPastTheEdge(layout, printer, transform);
-             },
-         .OnAccepted = [this, &page](const QPrinter& printer) { RecordPolicy(page, printer); }});
+    if (!journal_) {
+        throw std::runtime_error(journalProblem_.toStdString());
+    }
+    TPrintingRecord printing(*journal_);
+    ::PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1,
+                     alignments_,
+                     {.BeforeSending =
+                          [this, &layout, &page, &printing](const QPrinter& printer,
+                                                            const TPageTransform& transform) {
+                              if (!AskAboutTextsPastTheEdge(layout, printer, transform)) {
+                                  return false;
+                              }
+                              BeginRecord(printing, page, printer);
+                              return true;
+                          },
+                      .OnAccepted =
+                          [this, &printing](const QPrinter&) {
+                              try {
+                                  printing.Printed();
+                              } catch (const TRegisterError& e) {
+                                  throw std::runtime_error(ToQString(Messages().NotInRegister)
+                                                               .arg(QString::fromUtf8(e.what()))
+                                                               .toStdString());
+                              }
+                              delivery_->Wake();
+                          }});
 }
 
 TPageOneInput TForm1::ReadPageOne() const {

@@ -25,7 +25,10 @@ class TDesktop;
 class TLabeledEdit;
 class TLinkLabel;
 class TPictureControl;
-class TRegisterStore;
+class TRegisterCalls;
+class TRegisterDelivery;
+class TRegisterJournal;
+class TPrintingRecord;
 struct TPolicyRecord;
 struct TPageLayout;
 struct TPageTransform;
@@ -88,6 +91,9 @@ class TForm1 : public QMainWindow {
     QAction* N6;
     // The register of printed policies, beside the printer menu.
     QAction* N7;
+    // Beside the menu: how many printed policies wait to go into the register, and since when;
+    // empty when none waits.
+    QLabel* RegisterBacklog;
     // Offers the register's notaries as the name is typed, the most recent first.
     QCompleter* NotaryCompleter = nullptr;
     QPrintDialog* PrintDialog1 = nullptr;
@@ -97,6 +103,9 @@ class TForm1 : public QMainWindow {
     std::u16string InsurerAddressLine;
 
     void ApplyLanguage(TLanguage language);
+    // As the program closes: what was printed goes into the register, if it answers within a
+    // few seconds; what does not waits for the next start.
+    void DeliverBeforeClosing();
     // Fills the window with a record's entries and calculates; says so when the figures come out
     // other than recorded.
     void OpenRecord(const TPolicyRecord& record);
@@ -150,9 +159,13 @@ class TForm1 : public QMainWindow {
     bool AskAboutTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
                                   const TPageTransform& transform);
     void OpenRegister();
+    // The operator says whether each policy a run that ended mid-print sent came out.
+    void AskAboutUnfinishedPrints();
+    void ShowBacklog();
     void RefreshNotaryNames();
-    // Records page one as printed, or throws saying why it could not.
-    void RecordPolicy(const TPageOneInput& page, const QPrinter& printer);
+    // Keeps page one's record in the journal before the page is sent, or throws saying why it
+    // cannot (and then nothing is printed).
+    void BeginRecord(TPrintingRecord& printing, const TPageOneInput& page, const QPrinter& printer);
 
     TDesktop& desktop_;
     TQtTranslations qtTranslations_;
@@ -161,9 +174,11 @@ class TForm1 : public QMainWindow {
     // The print dialog's printer, kept with its settings for the whole run.
     std::unique_ptr<QPrinter> printer_;
     TAlignmentSettings alignments_;
-    std::unique_ptr<TRegisterStore> register_;
-    // Why there is no register, when it could not be opened.
-    QString registerProblem_;
+    std::unique_ptr<TRegisterCalls> register_;
+    std::unique_ptr<TRegisterJournal> journal_;
+    // Why there is no journal, when it could not be opened.
+    QString journalProblem_;
+    std::unique_ptr<TRegisterDelivery> delivery_;
 };
 
 extern TForm1* Form1;

@@ -108,6 +108,10 @@ void TForm1::CreateControls() {
     N5 = Named(N2->addAction(QString()), "N5");
     N6 = Named(N2->addAction(QString()), "N6");
     N7 = Named(MainMenu1->addAction(QString()), "N7");
+    // In the menu bar's corner: the window keeps its size and every control its place.
+    RegisterBacklog = Named(new QLabel(MainMenu1), "RegisterBacklog");
+    RegisterBacklog->setContentsMargins(0, 0, 6, 0);
+    MainMenu1->setCornerWidget(RegisterBacklog, Qt::TopRightCorner);
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);

@@ -19,8 +19,8 @@ bool ReadCommandLine(int argc, char* argv[]) {
     const QCoreApplication application(argc, argv);
     NameTheApplication();
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Calculates and prints the liability insurance policy of a private notary."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Calculates and prints the liability insurance policy of a private notary."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption home(
@@ -46,5 +46,7 @@ int main(int argc, char* argv[]) {
     TForm1 form(desktop);
     Form1 = &form;
     form.show();
-    return application.exec();
+    const int status = application.exec();
+    form.DeliverBeforeClosing();
+    return status;
 }

@@ -6,7 +6,7 @@
 #include "platform/qt_conversions.h"
 #include "register/record_history.h"
 #include "register/register_csv.h"
-#include "register_store/register_store.h"
+#include "register_store/register_calls.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 
@@ -35,7 +35,7 @@ const QDate kNoDate(2000, 1, 1);
 
 } // namespace
 
-TRegisterModel::TRegisterModel(TRegisterStore& store, TDesktop& desktop, QWidget* owner,
+TRegisterModel::TRegisterModel(TRegisterCalls& store, TDesktop& desktop, QWidget* owner,
                                TLanguage language)
     : store_(store), desktop_(desktop), owner_(owner), language_(language) {}
 
@@ -160,7 +160,7 @@ void TRegisterModel::Refresh(int row) {
     endRemoveRows();
 }
 
-TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterStore& store, TDesktop& desktop,
+TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDesktop& desktop,
                                  TLanguage language)
     : QDialog(parent), store_(store), desktop_(desktop), language_(language),
       model_(store, desktop, this, language) {

@@ -19,7 +19,7 @@ class QSortFilterProxyModel;
 class QTableView;
 class QTableWidget;
 class TDesktop;
-class TRegisterStore;
+class TRegisterCalls;
 
 // The records shown: every cell as the export writes it, sorted by the value the column holds
 // (Qt::UserRole), and the form's series, number, status, reason and note edited in place, each
@@ -28,7 +28,7 @@ class TRegisterStore;
 // stands. A record an edit takes out of the filter leaves the table.
 class TRegisterModel : public QAbstractTableModel {
   public:
-    TRegisterModel(TRegisterStore& store, TDesktop& desktop, QWidget* owner, TLanguage language);
+    TRegisterModel(TRegisterCalls& store, TDesktop& desktop, QWidget* owner, TLanguage language);
 
     void SetRecords(std::vector<TPolicyRecord> records);
     // The records passing the filter, newest first.
@@ -46,7 +46,7 @@ class TRegisterModel : public QAbstractTableModel {
     // The row shown again after its record changed, or taken out when it no longer matches.
     void Refresh(int row);
 
-    TRegisterStore& store_;
+    TRegisterCalls& store_;
     TDesktop& desktop_;
     QWidget* owner_;
     TLanguage language_;
@@ -64,7 +64,7 @@ class TRegisterModel : public QAbstractTableModel {
 // exported to CSV.
 class TRegisterWindow : public QDialog {
   public:
-    TRegisterWindow(QWidget* parent, TRegisterStore& store, TDesktop& desktop, TLanguage language);
+    TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDesktop& desktop, TLanguage language);
 
     QLineEdit* FilterText;
     QDateEdit* PrintedFrom;
@@ -89,7 +89,7 @@ class TRegisterWindow : public QDialog {
     void ShowTotals();
     void ShowHistory();
 
-    TRegisterStore& store_;
+    TRegisterCalls& store_;
     TDesktop& desktop_;
     TLanguage language_;
     TUtcOffsetAt localOffset_ = LocalUtcOffsets();

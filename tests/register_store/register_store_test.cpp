@@ -261,59 +261,6 @@ TEST(RegisterStorePostgres, WrongCredentialsAreNamed) {
     }
 }
 
-// The window's register is the test's server from here on.
-void UsePostgresRegister(const TRegisterConnection& connection) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                       QStringLiteral("notary-polis"), QStringLiteral("register"));
-    settings.setValue(QStringLiteral("Driver"), QStringLiteral("QPSQL"));
-    settings.setValue(QStringLiteral("Host"), connection.Host);
-    settings.setValue(QStringLiteral("Port"), connection.Port);
-    settings.setValue(QStringLiteral("Database"), connection.Database);
-    settings.setValue(QStringLiteral("User"), connection.User);
-    settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
-}
-
-// Runs pg_ctl on the test's cluster: "stop" or "start".
-bool Server(const char* action) {
-    QProcess pgCtl;
-    pgCtl.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 qEnvironmentVariable("NOTARY_TEST_PG_CTL") + u' ' + QString::fromLatin1(action)});
-    return pgCtl.waitForFinished(60000) && pgCtl.exitCode() == 0;
-}
-
-// The window records into the shared server; the server goes away between two prints and comes
-// back: the print in between is said not to be in the register, the next is recorded again.
-TEST(RegisterStorePostgres, AServerGoneBetweenTwoPrintsIsSaidAndComesBack) {
-    const auto connection = PostgresConnection();
-    SKIP_WITHOUT_POSTGRES(connection && !qEnvironmentVariable("NOTARY_TEST_PG_CTL").isEmpty());
-    EmptyPostgres(*connection);
-    UsePostgresRegister(*connection);
-    TScratchDirectory current;
-    QTemporaryDir output;
-    TFormDriver d;
-    EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
-    d.Desktop.PdfOutput = output.filePath(QStringLiteral("printed.pdf"));
-    d.FillNotary();
-    TFormDriver::Choose(d.Form->ComboBox1, 0);
-    d.Calculate();
-    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
-    EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
-
-    ASSERT_TRUE(Server("stop"));
-    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
-    const bool restarted = Server("start");
-    ASSERT_EQ(d.Desktop.Errors.size(), 1);
-    EXPECT_TRUE(d.Desktop.Errors[0].startsWith(ToQString(Messages().NotInRegister).arg(QString())))
-        << d.Desktop.Errors[0].toStdString();
-    EXPECT_TRUE(current.Files().isEmpty());
-    ASSERT_TRUE(restarted);
-
-    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
-    EXPECT_EQ(d.Desktop.Errors.size(), 1) << d.Desktop.Errors.join(' ').toStdString();
-    EXPECT_EQ(TRegisterStore(*connection).All().size(), 2u);
-}
-
 // Every call of the register, not only recording, connects again to a server restarted since the
 // call before it.
 TEST(RegisterStorePostgres, EveryCallComesBackAfterTheServerRestarts) {
@@ -372,6 +319,9 @@ TEST(RegisterStorePostgres, TheWindowsRegisterComesBackAfterTheServerRestarts) {
         earlier.Add(record);
     }
     TFormDriver d;
+    QCompleter* completer = d.Form->LabeledEdit4->completer();
+    ASSERT_NE(completer, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return completer->model()->rowCount() == 1; }));
     ASSERT_TRUE(Server("stop"));
     ASSERT_TRUE(Server("start"));
     int rows = -1;
@@ -387,8 +337,6 @@ TEST(RegisterStorePostgres, TheWindowsRegisterComesBackAfterTheServerRestarts) {
     d.Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.Form.get()));
     TFormDriver::Retype(d.Form->LabeledEdit4, QStringLiteral("карим"));
-    QCompleter* completer = d.Form->LabeledEdit4->completer();
-    ASSERT_NE(completer, nullptr);
     ASSERT_EQ(completer->completionCount(), 1);
     QAbstractItemView* popup = completer->popup();
     popup->setCurrentIndex(completer->completionModel()->index(0, 0));

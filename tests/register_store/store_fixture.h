@@ -4,6 +4,8 @@
 // its own when it runs as root; in CI these tests must run).
 #include "register_store/register_store.h"
 
+#include <QProcess>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -92,6 +94,27 @@ inline void EmptyPostgres(const TRegisterConnection& c) {
         const QSqlError error = admin.Exec(QString::fromLatin1(sql));
         EXPECT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
     }
+}
+
+// The window's register is the test's server from here on.
+inline void UsePostgresRegister(const TRegisterConnection& connection) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral("notary-polis"), QStringLiteral("register"));
+    settings.setValue(QStringLiteral("Driver"), QStringLiteral("QPSQL"));
+    settings.setValue(QStringLiteral("Host"), connection.Host);
+    settings.setValue(QStringLiteral("Port"), connection.Port);
+    settings.setValue(QStringLiteral("Database"), connection.Database);
+    settings.setValue(QStringLiteral("User"), connection.User);
+    settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
+}
+
+// Runs pg_ctl on the test's cluster: "stop" or "start".
+inline bool Server(const char* action) {
+    QProcess pgCtl;
+    pgCtl.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 qEnvironmentVariable("NOTARY_TEST_PG_CTL") + u' ' + QString::fromLatin1(action)});
+    return pgCtl.waitForFinished(60000) && pgCtl.exitCode() == 0;
 }
 
 // One register of each kind, fresh for each test.

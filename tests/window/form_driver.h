@@ -117,6 +117,12 @@ struct TFormDriver {
         };
     }
 
+    // Waits until nothing printed waits to go into the register, as the label beside the menu
+    // shows it; false if something still waits after a while.
+    bool RegisterCaughtUp() const {
+        return QTest::qWaitFor([this] { return Form->RegisterBacklog->text().isEmpty(); }, 20000);
+    }
+
     bool PrintButtonsShown() const {
         EXPECT_EQ(Form->Button1->isVisible(), Form->Button2->isVisible());
         return Form->Button1->isVisible();

@@ -237,6 +237,7 @@ TEST(PrinterMenu, PreviewsPrintOnlyWhatTheirButtonsWould) {
             << c.Name << d.Desktop.Errors.join(' ').toStdString();
         EXPECT_EQ(d.Desktop.Dialogs.size(), c.Printed ? 1 : 0) << c.Name;
         EXPECT_EQ(QFileInfo::exists(d.Desktop.PdfOutput), c.Printed) << c.Name;
+        EXPECT_TRUE(d.RegisterCaughtUp()) << c.Name;
         const auto after = records();
         ASSERT_EQ(after.size(), before + (c.Printed && c.PageOne ? 1 : 0)) << c.Name;
         if (after.size() > before) {

@@ -51,8 +51,8 @@ struct TRegisterFixture : TFormDriver {
     TRegisterFixture() { Desktop.PdfOutput = Output.filePath(QStringLiteral("printed.pdf")); }
 
     // Calculates and prints page one for a notary.
-    void PrintFor(const QString& name, const QString& requisites, int territory = 0,
-                  const QString& base = QStringLiteral("223000")) {
+    void Print(const QString& name, const QString& requisites, int territory = 0,
+               const QString& base = QStringLiteral("223000")) {
         Retype(Form->LabeledEdit4, name);
         Retype(Form->LabeledEdit5, requisites);
         Retype(Form->LabeledEdit9, base);
@@ -60,6 +60,13 @@ struct TRegisterFixture : TFormDriver {
         Calculate();
         ASSERT_TRUE(PrintButtonsShown());
         QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    }
+
+    // Prints, and waits for the record to go into the register.
+    void PrintFor(const QString& name, const QString& requisites, int territory = 0,
+                  const QString& base = QStringLiteral("223000")) {
+        Print(name, requisites, territory, base);
+        EXPECT_TRUE(RegisterCaughtUp()) << Form->RegisterBacklog->toolTip().toStdString();
     }
 
     static std::vector<TPolicyRecord> Records() {
@@ -120,8 +127,10 @@ TEST(Register, PageOnePrintedIsRecordedAsPrinted) {
 
     // Page two records nothing; printing page one again is a new record.
     QTest::mouseClick(f.Form->Button2, Qt::LeftButton);
+    EXPECT_TRUE(f.RegisterCaughtUp());
     EXPECT_EQ(TRegisterFixture::Records().size(), 1u);
     QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(f.RegisterCaughtUp());
     EXPECT_EQ(TRegisterFixture::Records().size(), 2u);
 }
 
@@ -141,22 +150,36 @@ TEST(Register, NothingIsRecordedWhenNothingWasPrinted) {
     EXPECT_TRUE(TRegisterFixture::Records().empty());
 }
 
-// The operator learns at once that a printed policy is not in the register, and why.
-TEST(Register, ARecordThatCannotBeWrittenIsSaidAtOnce) {
+// A printed policy the register cannot take waits on the workstation, said beside the menu with
+// the reason on its tooltip, and goes in once the register takes it again; nothing interrupts
+// the operator meanwhile.
+TEST(Register, ARecordTheRegisterCannotTakeWaitsAndGoesInLater) {
     TRegisterFixture f;
-    ASSERT_TRUE(TRegisterFixture::ChangeBehindTheProgram(QStringLiteral("DROP TABLE policies")));
-    f.PrintFor(kKarimov, kKarimovRequisites);
+    ASSERT_TRUE(TRegisterFixture::ChangeBehindTheProgram(
+        QStringLiteral("ALTER TABLE policies RENAME TO policies_away")));
+    f.Print(kKarimov, kKarimovRequisites);
     EXPECT_TRUE(QFileInfo::exists(f.Desktop.PdfOutput));
-    ASSERT_EQ(f.Desktop.Errors.size(), 1);
-    EXPECT_TRUE(f.Desktop.Errors[0].startsWith(
-        ToQString(MessageTexts(TLanguage::Uzbek).NotInRegister).arg(QString())))
-        << f.Desktop.Errors[0].toStdString();
-    EXPECT_TRUE(f.Desktop.Errors[0].contains(u"policies")) << f.Desktop.Errors[0].toStdString();
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
     EXPECT_TRUE(f.Current.Files().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Form->RegisterBacklog->toolTip().isEmpty(); }));
+    EXPECT_TRUE(f.Form->RegisterBacklog->text().startsWith(
+        ToQString(MessageTexts(TLanguage::Uzbek).DeliveryBacklog).arg(1).section(u',', 0, 0)))
+        << f.Form->RegisterBacklog->text().toStdString();
+    EXPECT_TRUE(f.Form->RegisterBacklog->toolTip().startsWith(
+        ToQString(MessageTexts(TLanguage::Uzbek).DeliveryProblem)
+            .arg(RegisterConnectionFromSettings().Name())
+            .section(u'%', 0, 0)))
+        << f.Form->RegisterBacklog->toolTip().toStdString();
+
+    ASSERT_TRUE(TRegisterFixture::ChangeBehindTheProgram(
+        QStringLiteral("ALTER TABLE policies_away RENAME TO policies")));
+    EXPECT_TRUE(f.RegisterCaughtUp());
+    const auto records = TRegisterFixture::Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].NotaryName, kKarimov.toStdU16String());
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
 }
 
-// Two policies printed; the register window finds one by part of the name, totals what it
-// shows, takes a form number once, exports what it shows and opens the record in the window.
 TEST(Register, WindowFindsEditsExportsAndReopens) {
     TRegisterFixture f;
     f.PrintFor(kKarimov, kKarimovRequisites);
@@ -234,6 +257,7 @@ TEST(Register, WindowFindsEditsExportsAndReopens) {
     EXPECT_EQ(records[1].FormNumber, u"000123");
     // Reprinting from here is a new record.
     QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(f.RegisterCaughtUp());
     EXPECT_EQ(TRegisterFixture::Records().size(), 3u);
 }
 
@@ -381,6 +405,8 @@ TEST(Register, TheNotarysNameIsOfferedAndBringsTheRequisites) {
     ASSERT_TRUE(d.PrintButtonsShown());
     QCompleter* completer = d.Form->LabeledEdit4->completer();
     ASSERT_NE(completer, nullptr);
+    // The names come from the register as it answers; the window does not wait for them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return completer->model()->rowCount() == 2; }));
     QStringList offered;
     for (int i = 0; i < completer->model()->rowCount(); ++i) {
         offered << completer->model()->index(i, 0).data().toString();

@@ -380,6 +380,7 @@ TEST(Spooler, APrinterWithoutA4SaysSoAndPrintsNothing) {
         c.Request(f);
         EXPECT_EQ(f.Desktop.Errors, QStringList{c.Russian ? russian : uzbek}) << c.Name;
         EXPECT_EQ(f.Desktop.DialogsShown, 0) << c.Name;
+        EXPECT_TRUE(f.RegisterCaughtUp()) << c.Name;
         EXPECT_EQ(TRegisterStore(RegisterConnectionFromSettings()).All().size(), recorded)
             << c.Name;
         EXPECT_TRUE(f.Current.Files().isEmpty()) << c.Name;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "reply_channel.h"
+#include "store_thread.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The register as the window asks it. Every call runs on a connection of its own thread and is
+// waited for a short while at most: a register that has not answered by then (a server gone or
+// frozen) is said not to have answered, and a new connection takes the next call while the old
+// one is left to end on its own. What the window does not wait for (the notaries' names) comes
+// back through the event loop when it comes.
+class TRegisterCalls : public QObject {
+  public:
+    explicit TRegisterCalls(TRegisterConnection connection);
+    ~TRegisterCalls() override;
+    TRegisterCalls(const TRegisterCalls&) = delete;
+    TRegisterCalls& operator=(const TRegisterCalls&) = delete;
+
+    const TRegisterConnection& Connection() const { return connection_; }
+
+    // As the store's calls of the same names; each throws TRegisterError when the register does
+    // not answer within kAnswerWithin.
+    std::vector<TPolicyRecord> All();
+    TPolicyRecord Edit(const TPolicyRecord& edited, TRecordField field);
+    std::vector<TRecordChange> History(std::int64_t id);
+    std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
+    // The notaries' names, given to `then` on the window's thread once the register answers;
+    // nothing when it cannot.
+    void NotaryNamesLater(std::function<void(std::vector<std::u16string>)> then);
+
+    static constexpr std::chrono::milliseconds kAnswerWithin{2000};
+
+  private:
+    template <typename Call> auto Wait(Call call);
+
+    std::shared_ptr<TReplyChannel> replies_ = TReplyChannel::For(this);
+    TRegisterConnection connection_;
+    std::unique_ptr<TStoreThread> thread_;
+};

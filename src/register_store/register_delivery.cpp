@@ -1,0 +1,143 @@
+#include "register_delivery.h"
+
+#include "platform/qt_conversions.h"
+#include "texts/messages.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::chrono::milliseconds kFirstWait{1000};
+
+} // namespace
+
+TRegisterDelivery::TRegisterDelivery(TRegisterJournal& journal, TRegisterConnection connection)
+    : journal_(journal), connection_(std::move(connection)),
+      thread_(std::make_unique<TStoreThread>(connection_)), wait_(kFirstWait) {
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] { DeliverNext(); });
+    watchdog_.setInterval(1000);
+    connect(&watchdog_, &QTimer::timeout, this, [this] { CheckAnswering(); });
+    watchdog_.start();
+    // What an earlier run printed and could not deliver goes first.
+    QMetaObject::invokeMethod(
+        this, [this] { DeliverNext(); }, Qt::QueuedConnection);
+}
+
+TRegisterDelivery::~TRegisterDelivery() {
+    replies_->Close();
+}
+
+void TRegisterDelivery::Wake() {
+    wait_ = kFirstWait;
+    retry_.stop();
+    DeliverNext();
+    TellChanged();
+}
+
+TJournalBacklog TRegisterDelivery::Backlog() {
+    return journal_.Backlog();
+}
+
+void TRegisterDelivery::DeliverWithin(std::chrono::milliseconds limit) {
+    DeliverNext();
+    const QDeadlineTimer deadline(limit);
+    // A register that failed is not waited for: its records wait in the journal.
+    while (!deadline.hasExpired() && (inFlight_ || (problem_.isEmpty() && Backlog().Count > 0))) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(5);
+    }
+}
+
+void TRegisterDelivery::DeliverNext() {
+    if (inFlight_) {
+        return;
+    }
+    std::optional<TJournalEntry> next;
+    try {
+        next = journal_.NextToDeliver();
+    } catch (const TRegisterError& e) {
+        Failed(attempt_, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!next) {
+        return;
+    }
+    inFlight_ = true;
+    const std::uint64_t attempt = ++attempt_;
+    const std::int64_t seq = next->Seq;
+    // The delivery is reached only through the channel, on its own thread, while it lives.
+    thread_->PostOpening(
+        [replies = replies_, self = this, attempt, seq,
+         record = std::move(next->Record)](const TStoreThread::TOpen& store) mutable {
+            std::optional<QString> failure;
+            try {
+                store().Add(record);
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            replies->Send([self, attempt, seq, failure] {
+                if (failure) {
+                    self->Failed(attempt, *failure);
+                } else {
+                    self->Delivered(attempt, seq);
+                }
+            });
+        });
+}
+
+void TRegisterDelivery::Delivered(std::uint64_t attempt, std::int64_t seq) {
+    if (attempt != attempt_) {
+        return;
+    }
+    inFlight_ = false;
+    try {
+        journal_.Delivered(seq);
+    } catch (const TRegisterError& e) {
+        // The register has it; tried again, its uid keeps it from going in twice.
+        Failed(attempt, QString::fromUtf8(e.what()));
+        return;
+    }
+    wait_ = kFirstWait;
+    problem_.clear();
+    TellChanged();
+    if (OnDelivered) {
+        OnDelivered();
+    }
+    DeliverNext();
+}
+
+void TRegisterDelivery::Failed(std::uint64_t attempt, const QString& reason) {
+    if (attempt != attempt_) {
+        return;
+    }
+    inFlight_ = false;
+    problem_ = reason;
+    retry_.start(wait_);
+    wait_ = std::min(wait_ * 2, kLongestWait);
+    TellChanged();
+}
+
+void TRegisterDelivery::CheckAnswering() {
+    if (!inFlight_ || thread_->Busy() < kUnanswered) {
+        return;
+    }
+    // The thread is left to its call; whatever that call did, the record is tried again.
+    thread_ = std::make_unique<TStoreThread>(connection_);
+    Failed(attempt_,
+           ToQString(Messages().RegisterNotAnswering)
+               .arg(connection_.Name())
+               .arg(std::chrono::duration_cast<std::chrono::seconds>(kUnanswered).count()));
+}
+
+void TRegisterDelivery::TellChanged() {
+    if (Changed) {
+        Changed();
+    }
+}
