@@ -1,5 +1,6 @@
 #include "register_schema.h"
 
+#include "form_stock_schema.h"
 #include "register/record_history.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
@@ -87,6 +88,7 @@ std::array<QStringList, kRegisterSchemaVersion> Steps(bool postgres) {
                 .arg(QLatin1String(kRecordedBeforeHistoryKey.data(),
                                    static_cast<qsizetype>(kRecordedBeforeHistoryKey.size()))),
         } + appendOnly,
+        FormStockSchemaStep(postgres),
     }};
 }
 

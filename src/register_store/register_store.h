@@ -46,6 +46,9 @@ class TRegisterStore {
     TRegisterStore& operator=(const TRegisterStore&) = delete;
 
     const TRegisterConnection& Connection() const { return connection_; }
+    // The register's connection and who acts on it, for the tables kept beside the records.
+    QSqlDatabase Database() const { return sql_.Database(); }
+    const TActingUser& Actor() const { return actor_; }
 
     // Stores a new record with its "recorded" history line, and gives it its id and version.
     void Add(TPolicyRecord& record);
@@ -67,7 +70,6 @@ class TRegisterStore {
     static constexpr int kSchemaVersion = kRegisterSchemaVersion;
 
   private:
-    QSqlDatabase Database() const { return sql_.Database(); }
     void Insert(TSqlTransaction& transaction, TPolicyRecord& record);
     void AddHistory(TSqlTransaction& transaction, const TRecordChange& change, std::int64_t id);
     // The edited field written, if the record is still at the version it was read at.
