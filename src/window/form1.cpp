@@ -2,6 +2,8 @@
 
 #include "alignment/calibration_sheet.h"
 #include "alignment_dialog.h"
+#include "form_stock/form_batch.h"
+#include "form_stock_dialogs.h"
 #include "installation.h"
 #include "layout/page_one.h"
 #include "layout/page_two.h"
@@ -22,14 +24,18 @@
 #include "register/policy_record.h"
 #include "register_store/register_store.h"
 #include "register_window.h"
+#include "stock_report_window.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
+#include "texts/stock_texts.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -63,6 +69,7 @@ void TForm1::OpenRegister() {
         registerProblem_ = QString::fromUtf8(e.what());
         throw;
     }
+    stock_ = std::make_unique<TFormStockStore>(*register_);
     NotaryCompleter = new QCompleter(new QStringListModel(this), this);
     NotaryCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     NotaryCompleter->setFilterMode(Qt::MatchContains);
@@ -94,7 +101,8 @@ void TForm1::NotaryPicked(const QString& name) {
     }
 }
 
-void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
+void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer,
+                          const std::optional<TClaimedForm>& form) {
     if (!register_) {
         throw std::runtime_error(
             ToQString(Messages().NotInRegister).arg(registerProblem_).toStdString());
@@ -120,6 +128,10 @@ void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
         .InsurerNameLine = page.InsurerNameLine,
         .InsurerAddressLine = page.InsurerAddressLine,
     };
+    if (form) {
+        record.FormSeries = form->Series;
+        record.FormNumber = FormNumberText(form->Number);
+    }
     try {
         register_->Add(record);
     } catch (const TRegisterError& e) {
@@ -127,6 +139,90 @@ void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer) {
             ToQString(Messages().NotInRegister).arg(QString::fromUtf8(e.what())).toStdString());
     }
     RefreshNotaryNames();
+}
+
+bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed) {
+    if (!stock_ || !stock_->KeepsStock()) {
+        return true;
+    }
+    const TLanguage language = SelectedLanguage();
+    for (;;) {
+        const std::vector<std::u16string> series = stock_->SeriesInStock();
+        TFormNumberDialog dialog(
+            this, language, series,
+            seriesInUse_.empty() && !series.empty() ? series.front() : seriesInUse_,
+            [this](const std::u16string& s) { return stock_->NextInStock(s); });
+        if (!desktop_.ExecDialog(dialog)) {
+            return false;
+        }
+        const std::u16string chosen = dialog.SeriesChosen();
+        try {
+            const TFormNumber typed = ReadFormNumber(dialog.NumberTyped());
+            claimed = TClaimedForm{chosen, stock_->Claim(chosen, typed, desktop_.Today())};
+            seriesInUse_ = chosen;
+            lastForm_ = claimed;
+            return true;
+        } catch (const TStockError& e) {
+            // The form offered, gone meanwhile to another workstation: the next is offered.
+            const bool offeredTaken =
+                dialog.Offered() && ParseFormNumber(dialog.NumberTyped()) &&
+                ParseFormNumber(dialog.NumberTyped())->Value == dialog.Offered()->Value;
+            desktop_.ShowMessage(
+                this, offeredTaken
+                          ? ToQString(FormatText(StockTexts(language).TakenMeanwhile,
+                                                 {chosen, FormNumberText(*dialog.Offered())}))
+                          : QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+TFormStockStore& TForm1::Stock() {
+    if (!stock_) {
+        throw std::runtime_error(registerProblem_.toStdString());
+    }
+    return *stock_;
+}
+
+void TForm1::N9Click() {
+    TFormStockStore& stock = Stock();
+    TReceiveDialog dialog(this, SelectedLanguage(), desktop_.Today());
+    if (!desktop_.ExecDialog(dialog)) {
+        return;
+    }
+    TFormBatch batch =
+        ReadBatch(ToU16(dialog.Series->text()), ToU16(dialog.First->text()),
+                  ToU16(dialog.Last->text()), ToYearMonthDay(dialog.ReceivedOn->date()),
+                  ToU16(dialog.DeliveryNote->text()), ToU16(dialog.ReceivedBy->text()));
+    stock.Receive(batch);
+}
+
+void TForm1::N10Click() {
+    TFormStockStore& stock = Stock();
+    TWriteOffDialog dialog(this, SelectedLanguage(), desktop_.Today(),
+                           lastForm_ ? lastForm_->Series : std::u16string(),
+                           lastForm_ ? FormNumberText(lastForm_->Number) : std::u16string());
+    if (!desktop_.ExecDialog(dialog)) {
+        return;
+    }
+    const TClaimedForm form{Trimmed(ToU16(dialog.Series->text())),
+                            ReadFormNumber(ToU16(dialog.Number->text()))};
+    switch (dialog.Kind->currentIndex()) {
+    case 0:
+        stock.MarkSpoiled(form, ToU16(dialog.Reason->text()), desktop_.Today());
+        break;
+    case 1:
+        stock.MarkLost(form, ToYearMonthDay(dialog.LostOn->date()));
+        break;
+    default:
+        stock.WriteAct(form, ToU16(dialog.ActNumber->text()),
+                       ToYearMonthDay(dialog.ActDate->date()));
+        break;
+    }
+}
+
+void TForm1::N11Click() {
+    TStockReportWindow window(this, Stock(), desktop_, SelectedLanguage(), desktop_.Today());
+    desktop_.ExecDialog(window);
 }
 
 void TForm1::N7Click() {
@@ -191,6 +287,9 @@ void TForm1::ConnectHandlers() {
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N6, &QAction::triggered, &TForm1::N6Click);
     on(N7, &QAction::triggered, &TForm1::N7Click);
+    on(N9, &QAction::triggered, &TForm1::N9Click);
+    on(N10, &QAction::triggered, &TForm1::N10Click);
+    on(N11, &QAction::triggered, &TForm1::N11Click);
 }
 
 // No handler is connected yet, so the order of the writes shows nowhere but in the result.
@@ -254,6 +353,11 @@ void TForm1::ApplyLanguage(TLanguage language) {
     N5->setText(ToQString(printerTexts.PreviewPageOneItem));
     N6->setText(ToQString(printerTexts.PreviewPageTwoItem));
     N7->setText(ToQString(RegisterTexts(language).MenuItem));
+    const TStockTexts& stockTexts = StockTexts(language);
+    N8->setTitle(ToQString(stockTexts.Menu));
+    N9->setText(ToQString(stockTexts.ReceiveItem));
+    N10->setText(ToQString(stockTexts.WriteOffItem));
+    N11->setText(ToQString(stockTexts.ReportItem));
 }
 
 void TForm1::ComboBox2Change() {
@@ -321,13 +425,27 @@ void TForm1::Button1Click() {
     }
     const TPageOneInput page = ReadPageOne();
     const TPageLayout layout = BuildPageOne(page);
-    ::PrintPageImage(
-        layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1, alignments_,
-        {.BeforeSending =
-             [this, &layout](const QPrinter& printer, const TPageTransform& transform) {
-                 return AskAboutTextsPastTheEdge(layout, printer, transform);
-             },
-         .OnAccepted = [this, &page](const QPrinter& printer) { RecordPolicy(page, printer); }});
+    std::optional<TClaimedForm> form;
+    bool sent = false;
+    try {
+        ::PrintPageImage(
+            layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1, alignments_,
+            {.BeforeSending =
+                 [this, &layout, &form](const QPrinter& printer, const TPageTransform& transform) {
+                     return AskAboutTextsPastTheEdge(layout, printer, transform) && TakeForm(form);
+                 },
+             .OnAccepted =
+                 [this, &page, &form, &sent](const QPrinter& printer) {
+                     sent = true;
+                     RecordPolicy(page, printer, form);
+                 }});
+    } catch (...) {
+        // A page that never reached the printer spent no form: it goes back to stock.
+        if (form && !sent) {
+            RunGuarded(desktop_, this, [this, &form] { stock_->Release(*form); });
+        }
+        throw;
+    }
 }
 
 TPageOneInput TForm1::ReadPageOne() const {

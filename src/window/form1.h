@@ -4,10 +4,12 @@
 #include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
+#include "register_store/form_stock_store.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -88,6 +90,12 @@ class TForm1 : public QMainWindow {
     QAction* N6;
     // The register of printed policies, beside the printer menu.
     QAction* N7;
+    // The forms of strict accountability: receiving a batch, writing a form off, the usage
+    // report.
+    QMenu* N8;
+    QAction* N9;
+    QAction* N10;
+    QAction* N11;
     // Offers the register's notaries as the name is typed, the most recent first.
     QCompleter* NotaryCompleter = nullptr;
     QPrintDialog* PrintDialog1 = nullptr;
@@ -128,6 +136,9 @@ class TForm1 : public QMainWindow {
     void N5Click();
     void N6Click();
     void N7Click();
+    void N9Click();
+    void N10Click();
+    void N11Click();
     void NotaryPicked(const QString& name);
 
     TPolicyInput ReadPolicyInput() const;
@@ -151,8 +162,14 @@ class TForm1 : public QMainWindow {
                                   const TPageTransform& transform);
     void OpenRegister();
     void RefreshNotaryNames();
-    // Records page one as printed, or throws saying why it could not.
-    void RecordPolicy(const TPageOneInput& page, const QPrinter& printer);
+    // Records page one as printed on the form claimed for it, if any, or throws saying why it
+    // could not.
+    void RecordPolicy(const TPageOneInput& page, const QPrinter& printer,
+                      const std::optional<TClaimedForm>& form);
+    // Before page one is sent, in an office that keeps forms: the form it goes on, offered and
+    // claimed from stock. False when the operator cancels: nothing is printed, no form spent.
+    bool TakeForm(std::optional<TClaimedForm>& claimed);
+    TFormStockStore& Stock();
 
     TDesktop& desktop_;
     TQtTranslations qtTranslations_;
@@ -162,6 +179,11 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<QPrinter> printer_;
     TAlignmentSettings alignments_;
     std::unique_ptr<TRegisterStore> register_;
+    std::unique_ptr<TFormStockStore> stock_;
+    // The series of the form this window last printed on, offered first; and that form, offered
+    // when a form is written off.
+    std::u16string seriesInUse_;
+    std::optional<TClaimedForm> lastForm_;
     // Why there is no register, when it could not be opened.
     QString registerProblem_;
 };
