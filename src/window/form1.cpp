@@ -142,7 +142,16 @@ void TForm1::RecordPolicy(const TPageOneInput& page, const QPrinter& printer,
 }
 
 bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed) {
-    if (!stock_ || !stock_->KeepsStock()) {
+    if (!stock_) {
+        return true;
+    }
+    // A register out of reach can give no form: the page prints as in an office without stock,
+    // and its recording, failing the same way, says that the policy is not in the register.
+    try {
+        if (!stock_->KeepsStock()) {
+            return true;
+        }
+    } catch (const TRegisterError&) {
         return true;
     }
     const TLanguage language = SelectedLanguage();
