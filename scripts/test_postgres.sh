@@ -2,10 +2,13 @@
 # checkout's service folder (scripts/service_folder.sh), on 127.0.0.1 (port 55433, or the next
 # free one), with a database and a user for the register's tests whose password, new on every
 # run, is only in a PostgreSQL password file of the tests' own. A second user, the clerk, owns
-# nothing: the tests give it what the README's office set-up gives the program's user. Exports
-# NOTARY_TEST_PG_HOST, _PORT, _DATABASE, _USER, _CLERK, PGPASSFILE, and NOTARY_TEST_PG_CTL (pg_ctl
-# for that cluster, run as the postgres user) and NOTARY_TEST_PG_DATA (its data folder, where the
-# server keeps its process id) for the tests of a server that goes away or stops answering.
+# nothing: the tests give it what the README's office set-up gives the program's user. Two more,
+# an operator and a supervisor who is a member of the operator's role, own nothing either: the
+# tests give them what the README gives an office's operators and its supervisor. Exports
+# NOTARY_TEST_PG_HOST, _PORT, _DATABASE, _USER, _CLERK, _OPERATOR, _SUPERVISOR, PGPASSFILE,
+# NOTARY_TEST_PG_CTL (pg_ctl for that cluster, run as the postgres user) and NOTARY_TEST_PG_DATA
+# (its data folder, where the server keeps its process id) for the tests of a server that goes
+# away or stops answering.
 
 source scripts/packages.sh
 source scripts/service_folder.sh
@@ -40,6 +43,8 @@ psql_admin() { as_postgres "$pg_bin/psql" -h "$pg_data" -p "$pg_port" -U postgre
 new_password() { head -c 18 /dev/urandom | base64 | tr '+/' '-_'; }
 pg_password=$(new_password)
 clerk_password=$(new_password)
+operator_password=$(new_password)
+supervisor_password=$(new_password)
 if [[ -z $(psql_admin -c "SELECT 1 FROM pg_roles WHERE rolname = 'notary_test'") ]]; then
     psql_admin -c "CREATE ROLE notary_test LOGIN"
     psql_admin -c "CREATE DATABASE notary_test OWNER notary_test"
@@ -47,18 +52,29 @@ fi
 if [[ -z $(psql_admin -c "SELECT 1 FROM pg_roles WHERE rolname = 'notary_test_clerk'") ]]; then
     psql_admin -c "CREATE ROLE notary_test_clerk LOGIN"
 fi
+if [[ -z $(psql_admin -c "SELECT 1 FROM pg_roles WHERE rolname = 'notary_test_operator'") ]]; then
+    psql_admin -c "CREATE ROLE notary_test_operator LOGIN"
+fi
+if [[ -z $(psql_admin -c "SELECT 1 FROM pg_roles WHERE rolname = 'notary_test_supervisor'") ]]; then
+    psql_admin -c "CREATE ROLE notary_test_supervisor LOGIN IN ROLE notary_test_operator"
+fi
 psql_admin -c "ALTER ROLE notary_test PASSWORD '$pg_password'"
 psql_admin -c "ALTER ROLE notary_test_clerk PASSWORD '$clerk_password'"
+psql_admin -c "ALTER ROLE notary_test_operator PASSWORD '$operator_password'"
+psql_admin -c "ALTER ROLE notary_test_supervisor PASSWORD '$supervisor_password'"
 (umask 077 && printf '127.0.0.1:%s:notary_test:%s:%s\n' \
     "$pg_port" notary_test "$pg_password" "$pg_port" notary_test_clerk "$clerk_password" \
-    >"$PWD/build/pgpass")
-unset pg_password clerk_password
+    "$pg_port" notary_test_operator "$operator_password" \
+    "$pg_port" notary_test_supervisor "$supervisor_password" >"$PWD/build/pgpass")
+unset pg_password clerk_password operator_password supervisor_password
 
 export NOTARY_TEST_PG_HOST=127.0.0.1
 export NOTARY_TEST_PG_PORT=$pg_port
 export NOTARY_TEST_PG_DATABASE=notary_test
 export NOTARY_TEST_PG_USER=notary_test
 export NOTARY_TEST_PG_CLERK=notary_test_clerk
+export NOTARY_TEST_PG_OPERATOR=notary_test_operator
+export NOTARY_TEST_PG_SUPERVISOR=notary_test_supervisor
 export PGPASSFILE="$PWD/build/pgpass"
 export NOTARY_TEST_PG_DATA="$pg_data"
 export NOTARY_TEST_PG_CTL="runuser -u postgres -- $pg_bin/pg_ctl -D $pg_data -w -o '-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1' -l $pg_data/server.log"

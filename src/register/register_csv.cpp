@@ -132,6 +132,11 @@ RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language,
 }
 
 std::string CsvText(const std::vector<std::vector<std::u16string>>& rows) {
+    return CsvText(rows, IsWholeNumberColumn);
+}
+
+std::string CsvText(const std::vector<std::vector<std::u16string>>& rows,
+                    const std::function<bool(std::size_t)>& numberColumn) {
     std::u16string text = u"\uFEFF";
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
@@ -139,7 +144,7 @@ std::string CsvText(const std::vector<std::vector<std::u16string>>& rows) {
                 text += u';';
             }
             // The figures stay numbers: a minus there starts a number, not a formula.
-            AppendField(text, row[i], !IsWholeNumberColumn(i));
+            AppendField(text, row[i], !numberColumn(i));
         }
         text += u"\r\n";
     }

@@ -3,6 +3,7 @@
 #include "policy_record.h"
 #include "print_time.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,3 +37,6 @@ RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language,
 // a tab or a CR gets an apostrophe in front, so that no spreadsheet runs it as a formula; the
 // whole-number columns are left as numbers.
 std::string CsvText(const std::vector<std::vector<std::u16string>>& rows);
+// The same for a table of other columns: those `numberColumn` names are left as numbers.
+std::string CsvText(const std::vector<std::vector<std::u16string>>& rows,
+                    const std::function<bool(std::size_t)>& numberColumn);

@@ -10,18 +10,14 @@ TRegisterCalls::~TRegisterCalls() {
     replies_->Close();
 }
 
-template <typename Call> auto TRegisterCalls::Wait(Call call) {
-    auto answer = thread_->Post(std::move(call));
-    if (answer.wait_for(kAnswerWithin) == std::future_status::timeout) {
-        thread_->Abandon();
-        thread_ = std::make_unique<TStoreThread>(connection_);
-        throw TRegisterError(
-            ToQString(Messages().RegisterNotAnswering)
-                .arg(connection_.Name())
-                .arg(std::chrono::duration_cast<std::chrono::seconds>(kAnswerWithin).count())
-                .toStdString());
-    }
-    return answer.get();
+void TRegisterCalls::LeaveUnanswered(std::chrono::milliseconds waited) {
+    thread_->Abandon();
+    thread_ = std::make_unique<TStoreThread>(connection_);
+    throw TRegisterError(
+        ToQString(Messages().RegisterNotAnswering)
+            .arg(connection_.Name())
+            .arg(QString::number(static_cast<double>(waited.count()) / 1000, 'g', 2))
+            .toStdString());
 }
 
 std::vector<TPolicyRecord> TRegisterCalls::All() {
@@ -41,8 +37,5 @@ std::optional<TPolicyRecord> TRegisterCalls::LatestOf(const std::u16string& nota
 }
 
 void TRegisterCalls::NotaryNamesLater(std::function<void(std::vector<std::u16string>)> then) {
-    thread_->Post([replies = replies_, then = std::move(then)](TRegisterStore& store) {
-        std::vector<std::u16string> names = store.NotaryNames();
-        replies->Send([then, names = std::move(names)] { then(names); });
-    });
+    Later([](TRegisterStore& store) { return store.NotaryNames(); }, std::move(then));
 }

@@ -37,8 +37,32 @@ class TRegisterCalls : public QObject {
 
     static constexpr std::chrono::milliseconds kAnswerWithin{2000};
 
+    // Runs `call(store)` on the register's thread and gives what it returns or throws, waiting
+    // `within` at most: then it throws TRegisterError saying the register did not answer.
+    template <typename Call>
+    auto Wait(Call call, std::chrono::milliseconds within = kAnswerWithin) {
+        auto answer = thread_->Post(std::move(call));
+        if (answer.wait_for(within) == std::future_status::timeout) {
+            LeaveUnanswered(within);
+        }
+        return answer.get();
+    }
+
+    // Runs `call(store)` on the register's thread and gives what it returns to `then` on the
+    // window's thread once it comes; nothing when the call fails.
+    template <typename Call, typename Then> void Later(Call call, Then then) {
+        thread_->Post([replies = replies_, call = std::move(call),
+                       then = std::move(then)](TRegisterStore& store) mutable {
+            auto result = call(store);
+            replies->Send([then = std::move(then), result = std::move(result)]() mutable {
+                then(std::move(result));
+            });
+        });
+    }
+
   private:
-    template <typename Call> auto Wait(Call call);
+    // The thread of a call that did not answer in time is left to it; throws saying so.
+    [[noreturn]] void LeaveUnanswered(std::chrono::milliseconds waited);
 
     std::shared_ptr<TReplyChannel> replies_ = TReplyChannel::For(this);
     TRegisterConnection connection_;

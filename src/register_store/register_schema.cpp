@@ -1,5 +1,6 @@
 #include "register_schema.h"
 
+#include "form_stock_schema.h"
 #include "register/record_history.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
@@ -93,6 +94,7 @@ std::array<QStringList, kRegisterSchemaVersion> Steps(bool postgres) {
             QStringLiteral("ALTER TABLE policies ADD COLUMN uid TEXT"),
             QStringLiteral("CREATE UNIQUE INDEX policies_uid ON policies (uid)"),
         },
+        FormStockSchemaStep(postgres),
     }};
 }
 

@@ -46,6 +46,9 @@ class TRegisterStore {
     TRegisterStore& operator=(const TRegisterStore&) = delete;
 
     const TRegisterConnection& Connection() const { return connection_; }
+    // The register's connection and who acts on it, for the tables kept beside the records.
+    QSqlDatabase Database() const { return sql_.Database(); }
+    const TActingUser& Actor() const { return actor_; }
 
     // Stores a new record with its "recorded" history line, and gives it its id and version. A
     // record whose uid the register already holds is not stored again: it gets the id of the one
@@ -69,7 +72,6 @@ class TRegisterStore {
     static constexpr int kSchemaVersion = kRegisterSchemaVersion;
 
   private:
-    QSqlDatabase Database() const { return sql_.Database(); }
     void Insert(TSqlTransaction& transaction, TPolicyRecord& record);
     std::optional<std::int64_t> IdOf(TSqlTransaction& transaction, const std::string& uid);
     void AddHistory(TSqlTransaction& transaction, const TRecordChange& change, std::int64_t id);

@@ -23,7 +23,11 @@ bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& values) {
     if (values.isEmpty()) {
         return query.exec(sql);
     }
-    query.prepare(sql);
+    // A statement the database cannot prepare (a table gone) fails with the database's reason,
+    // not with Qt's complaint about the values bound to nothing.
+    if (!query.prepare(sql)) {
+        return false;
+    }
     for (const QVariant& value : values) {
         query.addBindValue(value);
     }

@@ -2,6 +2,8 @@
 
 #include "alignment/calibration_sheet.h"
 #include "alignment_dialog.h"
+#include "form_stock/form_batch.h"
+#include "form_stock_dialogs.h"
 #include "installation.h"
 #include "layout/page_one.h"
 #include "layout/page_two.h"
@@ -21,19 +23,24 @@
 #include "printing/print_job.h"
 #include "register/policy_record.h"
 #include "register/print_time.h"
+#include "register_store/form_stock_calls.h"
 #include "register_store/register_calls.h"
 #include "register_store/register_delivery.h"
 #include "register_store/register_journal.h"
 #include "register_window.h"
+#include "stock_report_window.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
+#include "texts/stock_texts.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -46,6 +53,14 @@
 #include <stdexcept>
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// How long page one waits to hear whether an office that kept no forms keeps them now: a local
+// or office server answers in milliseconds.
+constexpr std::chrono::milliseconds kStockCheckWithin{150};
+
+} // namespace
 
 TForm1::TForm1(TDesktop& desktop) : desktop_(desktop) {
     CreateControls();
@@ -66,6 +81,7 @@ TForm1::~TForm1() {
 void TForm1::OpenRegister() {
     const TRegisterConnection connection = RegisterConnectionFromSettings();
     register_ = std::make_unique<TRegisterCalls>(connection);
+    stock_ = std::make_unique<TFormStockCalls>(*register_);
     NotaryCompleter = new QCompleter(new QStringListModel(this), this);
     NotaryCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     NotaryCompleter->setFilterMode(Qt::MatchContains);
@@ -147,12 +163,12 @@ void TForm1::NotaryPicked(const QString& name) {
 }
 
 void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
-                         const QPrinter& printer) {
+                         const QPrinter& printer, const std::optional<TClaimedForm>& form) {
     if (!journal_) {
         throw std::runtime_error(journalProblem_.toStdString());
     }
     const TPolicyInput input = ReadPolicyInput();
-    const TPolicyRecord record{
+    TPolicyRecord record{
         .Uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
         .PrintedAtUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(),
         .Operator = ToU16(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"))),
@@ -173,6 +189,10 @@ void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
         .InsurerNameLine = page.InsurerNameLine,
         .InsurerAddressLine = page.InsurerAddressLine,
     };
+    if (form) {
+        record.FormSeries = form->Series;
+        record.FormNumber = FormNumberText(form->Number);
+    }
     try {
         printing.Begin(record);
     } catch (const TRegisterError& e) {
@@ -181,6 +201,94 @@ void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
                 .arg(QDir::toNativeSeparators(journal_->Path()), QString::fromUtf8(e.what()))
                 .toStdString());
     }
+}
+
+bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed) {
+    // Whether the office keeps forms is asked again before each page. Where it kept none when
+    // last asked, the register is waited for only briefly, so that in an office without stock a
+    // server that stopped answering does not hold up the print. A register out of reach gives no
+    // form: the page prints as in an office without stock.
+    try {
+        keepsStock_ =
+            stock_->KeepsStock(keepsStock_ ? TRegisterCalls::kAnswerWithin : kStockCheckWithin);
+    } catch (const TRegisterError&) {
+        return true;
+    }
+    if (!keepsStock_) {
+        return true;
+    }
+    const TLanguage language = SelectedLanguage();
+    for (;;) {
+        const std::vector<std::u16string> series = stock_->SeriesInStock();
+        TFormNumberDialog dialog(
+            this, language, series,
+            seriesInUse_.empty() && !series.empty() ? series.front() : seriesInUse_,
+            [this](const std::u16string& s) { return stock_->NextInStock(s); });
+        if (!desktop_.ExecDialog(dialog)) {
+            return false;
+        }
+        const std::u16string chosen = dialog.SeriesChosen();
+        try {
+            const TFormNumber typed = ReadFormNumber(dialog.NumberTyped());
+            claimed = TClaimedForm{chosen, stock_->Claim(chosen, typed, desktop_.Today())};
+            seriesInUse_ = chosen;
+            lastForm_ = claimed;
+            return true;
+        } catch (const TStockError& e) {
+            // The form offered, gone meanwhile to another workstation: the next is offered.
+            const bool offeredTaken =
+                dialog.Offered() && ParseFormNumber(dialog.NumberTyped()) &&
+                ParseFormNumber(dialog.NumberTyped())->Value == dialog.Offered()->Value;
+            desktop_.ShowMessage(
+                this, offeredTaken
+                          ? ToQString(FormatText(StockTexts(language).TakenMeanwhile,
+                                                 {chosen, FormNumberText(*dialog.Offered())}))
+                          : QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void TForm1::N9Click() {
+    TFormStockCalls& stock = *stock_;
+    TReceiveDialog dialog(this, SelectedLanguage(), desktop_.Today());
+    if (!desktop_.ExecDialog(dialog)) {
+        return;
+    }
+    TFormBatch batch =
+        ReadBatch(ToU16(dialog.Series->text()), ToU16(dialog.First->text()),
+                  ToU16(dialog.Last->text()), ToYearMonthDay(dialog.ReceivedOn->date()),
+                  ToU16(dialog.DeliveryNote->text()), ToU16(dialog.ReceivedBy->text()));
+    stock.Receive(batch);
+    keepsStock_ = true;
+}
+
+void TForm1::N10Click() {
+    TFormStockCalls& stock = *stock_;
+    TWriteOffDialog dialog(this, SelectedLanguage(), desktop_.Today(),
+                           lastForm_ ? lastForm_->Series : std::u16string(),
+                           lastForm_ ? FormNumberText(lastForm_->Number) : std::u16string());
+    if (!desktop_.ExecDialog(dialog)) {
+        return;
+    }
+    const TClaimedForm form{Trimmed(ToU16(dialog.Series->text())),
+                            ReadFormNumber(ToU16(dialog.Number->text()))};
+    switch (dialog.Kind->currentIndex()) {
+    case 0:
+        stock.MarkSpoiled(form, ToU16(dialog.Reason->text()), desktop_.Today());
+        break;
+    case 1:
+        stock.MarkLost(form, ToYearMonthDay(dialog.LostOn->date()));
+        break;
+    default:
+        stock.WriteAct(form, ToU16(dialog.ActNumber->text()),
+                       ToYearMonthDay(dialog.ActDate->date()));
+        break;
+    }
+}
+
+void TForm1::N11Click() {
+    TStockReportWindow window(this, *stock_, desktop_, SelectedLanguage(), desktop_.Today());
+    desktop_.ExecDialog(window);
 }
 
 void TForm1::N7Click() {
@@ -242,6 +350,9 @@ void TForm1::ConnectHandlers() {
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N6, &QAction::triggered, &TForm1::N6Click);
     on(N7, &QAction::triggered, &TForm1::N7Click);
+    on(N9, &QAction::triggered, &TForm1::N9Click);
+    on(N10, &QAction::triggered, &TForm1::N10Click);
+    on(N11, &QAction::triggered, &TForm1::N11Click);
 }
 
 // No handler is connected yet, so the order of the writes shows nowhere but in the result.
@@ -308,6 +419,11 @@ void TForm1::ApplyLanguage(TLanguage language) {
     N5->setText(ToQString(printerTexts.PreviewPageOneItem));
     N6->setText(ToQString(printerTexts.PreviewPageTwoItem));
     N7->setText(ToQString(RegisterTexts(language).MenuItem));
+    const TStockTexts& stockTexts = StockTexts(language);
+    N8->setTitle(ToQString(stockTexts.Menu));
+    N9->setText(ToQString(stockTexts.ReceiveItem));
+    N10->setText(ToQString(stockTexts.WriteOffItem));
+    N11->setText(ToQString(stockTexts.ReportItem));
 }
 
 void TForm1::ComboBox2Change() {
@@ -379,28 +495,39 @@ void TForm1::Button1Click() {
         throw std::runtime_error(journalProblem_.toStdString());
     }
     TPrintingRecord printing(*journal_);
-    ::PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1,
-                     alignments_,
-                     {.BeforeSending =
-                          [this, &layout, &page, &printing](const QPrinter& printer,
-                                                            const TPageTransform& transform) {
-                              if (!AskAboutTextsPastTheEdge(layout, printer, transform)) {
-                                  return false;
-                              }
-                              BeginRecord(printing, page, printer);
-                              return true;
-                          },
-                      .OnAccepted =
-                          [this, &printing](const QPrinter&) {
-                              try {
-                                  printing.Printed();
-                              } catch (const TRegisterError& e) {
-                                  throw std::runtime_error(ToQString(Messages().NotInRegister)
-                                                               .arg(QString::fromUtf8(e.what()))
-                                                               .toStdString());
-                              }
-                              delivery_->Wake();
-                          }});
+    std::optional<TClaimedForm> form;
+    bool sent = false;
+    try {
+        ::PrintPageImage(
+            layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1, alignments_,
+            {.BeforeSending =
+                 [this, &layout, &page, &printing, &form](const QPrinter& printer,
+                                                          const TPageTransform& transform) {
+                     if (!AskAboutTextsPastTheEdge(layout, printer, transform) || !TakeForm(form)) {
+                         return false;
+                     }
+                     BeginRecord(printing, page, printer, form);
+                     return true;
+                 },
+             .OnAccepted =
+                 [this, &printing, &sent](const QPrinter&) {
+                     sent = true;
+                     try {
+                         printing.Printed();
+                     } catch (const TRegisterError& e) {
+                         throw std::runtime_error(ToQString(Messages().NotInRegister)
+                                                      .arg(QString::fromUtf8(e.what()))
+                                                      .toStdString());
+                     }
+                     delivery_->Wake();
+                 }});
+    } catch (...) {
+        // A page that never reached the printer spent no form: it goes back to stock.
+        if (form && !sent) {
+            RunGuarded(desktop_, this, [this, &form] { stock_->Release(*form); });
+        }
+        throw;
+    }
 }
 
 TPageOneInput TForm1::ReadPageOne() const {

@@ -4,10 +4,12 @@
 #include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
+#include "register_store/form_stock_calls.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -91,6 +93,12 @@ class TForm1 : public QMainWindow {
     QAction* N6;
     // The register of printed policies, beside the printer menu.
     QAction* N7;
+    // The forms of strict accountability: receiving a batch, writing a form off, the usage
+    // report.
+    QMenu* N8;
+    QAction* N9;
+    QAction* N10;
+    QAction* N11;
     // Beside the menu: how many printed policies wait to go into the register, and since when;
     // empty when none waits.
     QLabel* RegisterBacklog;
@@ -137,6 +145,9 @@ class TForm1 : public QMainWindow {
     void N5Click();
     void N6Click();
     void N7Click();
+    void N9Click();
+    void N10Click();
+    void N11Click();
     void NotaryPicked(const QString& name);
 
     TPolicyInput ReadPolicyInput() const;
@@ -163,9 +174,13 @@ class TForm1 : public QMainWindow {
     void AskAboutUnfinishedPrints();
     void ShowBacklog();
     void RefreshNotaryNames();
-    // Keeps page one's record in the journal before the page is sent, or throws saying why it
-    // cannot (and then nothing is printed).
-    void BeginRecord(TPrintingRecord& printing, const TPageOneInput& page, const QPrinter& printer);
+    // Keeps page one's record, on the form claimed for it if any, in the journal before the page
+    // is sent, or throws saying why it cannot (and then nothing is printed).
+    void BeginRecord(TPrintingRecord& printing, const TPageOneInput& page, const QPrinter& printer,
+                     const std::optional<TClaimedForm>& form);
+    // Before page one is sent, in an office that keeps forms: the form it goes on, offered and
+    // claimed from stock. False when the operator cancels: nothing is printed, no form spent.
+    bool TakeForm(std::optional<TClaimedForm>& claimed);
 
     TDesktop& desktop_;
     TQtTranslations qtTranslations_;
@@ -175,6 +190,15 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<QPrinter> printer_;
     TAlignmentSettings alignments_;
     std::unique_ptr<TRegisterCalls> register_;
+    std::unique_ptr<TFormStockCalls> stock_;
+    // Whether the office keeps forms, as the register said when the window opened (an office that
+    // has received none, or a register that did not answer, is asked no form number); until it
+    // says, none is asked.
+    bool keepsStock_ = false;
+    // The series of the form this window last printed on, offered first; and that form, offered
+    // when a form is written off.
+    std::u16string seriesInUse_;
+    std::optional<TClaimedForm> lastForm_;
     std::unique_ptr<TRegisterJournal> journal_;
     // Why there is no journal, when it could not be opened.
     QString journalProblem_;

@@ -108,6 +108,10 @@ void TForm1::CreateControls() {
     N5 = Named(N2->addAction(QString()), "N5");
     N6 = Named(N2->addAction(QString()), "N6");
     N7 = Named(MainMenu1->addAction(QString()), "N7");
+    N8 = Named(MainMenu1->addMenu(QString()), "N8");
+    N9 = Named(N8->addAction(QString()), "N9");
+    N10 = Named(N8->addAction(QString()), "N10");
+    N11 = Named(N8->addAction(QString()), "N11");
     // In the menu bar's corner: the window keeps its size and every control its place.
     RegisterBacklog = Named(new QLabel(MainMenu1), "RegisterBacklog");
     RegisterBacklog->setContentsMargins(0, 0, 6, 0);

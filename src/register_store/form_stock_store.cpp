@@ -1,0 +1,308 @@
+#include "form_stock_store.h"
+
+#include "form_stock/form_batch.h"
+#include "platform/qt_conversions.h"
+#include "policy/text_encoding.h"
+#include "reconnecting.h"
+#include "register/policy_record.h"
+#include "register_store.h"
+#include "sql_transaction.h"
+#include "texts/messages.h"
+#include "texts/stock_texts.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <array>
+
+namespace {
+
+const std::array<QString, 4> kStates{QStringLiteral("stock"), QStringLiteral("issued"),
+                                     QStringLiteral("spoiled"), QStringLiteral("lost")};
+
+TFormState StateNamed(const QString& name) {
+    for (std::size_t i = 0; i < kStates.size(); ++i) {
+        if (kStates[i] == name) {
+            return static_cast<TFormState>(i);
+        }
+    }
+    return TFormState::InStock;
+}
+
+// Empty, not NULL, for a user or workstation the system does not name.
+QString Named(const QString& name) {
+    return ToQString(ToU16(name));
+}
+
+QString Day(std::chrono::year_month_day day) {
+    return QString::fromStdString(IsoDate(day));
+}
+
+std::optional<std::chrono::year_month_day> DayOf(const QVariant& value) {
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    return DateFromIso(value.toString().toStdString());
+}
+
+[[noreturn]] void Refuse(std::u16string_view pattern,
+                         std::initializer_list<std::u16string_view> arguments) {
+    throw TStockError(ToUtf8(FormatText(pattern, arguments)));
+}
+
+TFormBatch BatchFrom(const QSqlQuery& q) {
+    return {.Id = q.value(0).toLongLong(),
+            .Series = ToU16(q.value(1).toString()),
+            .First = *ParseFormNumber(ToU16(q.value(2).toString())),
+            .Last = *ParseFormNumber(ToU16(q.value(3).toString())),
+            .ReceivedOn = DateFromIso(q.value(4).toString().toStdString()),
+            .DeliveryNote = ToU16(q.value(5).toString()),
+            .ReceivedBy = ToU16(q.value(6).toString())};
+}
+
+const QString kBatchColumns = QStringLiteral(
+    "id, series, first_number, last_number, received_on, delivery_note, received_by");
+
+std::vector<TFormBatch> BatchesOf(QSqlQuery q) {
+    std::vector<TFormBatch> batches;
+    while (q.next()) {
+        batches.push_back(BatchFrom(q));
+    }
+    return batches;
+}
+
+} // namespace
+
+TFormStockStore::TFormStockStore(TRegisterStore& store) : store_(store) {}
+
+bool TFormStockStore::KeepsStock() {
+    return Reconnecting(store_.Database(), [this] {
+        QSqlQuery q = Run(store_.Database(),
+                          QStringLiteral("SELECT COUNT(*) > 0 FROM (SELECT 1 FROM form_batches "
+                                         "LIMIT 1) AS any_batch"));
+        return q.next() && q.value(0).toBool();
+    });
+}
+
+std::vector<TFormBatch> TFormStockStore::Batches() {
+    return Reconnecting(store_.Database(), [this] {
+        return BatchesOf(
+            Run(store_.Database(),
+                QStringLiteral("SELECT %1 FROM form_batches ORDER BY id").arg(kBatchColumns)));
+    });
+}
+
+std::vector<std::u16string> TFormStockStore::SeriesInStock() {
+    return Reconnecting(store_.Database(), [this] {
+        QSqlQuery q =
+            Run(store_.Database(), QStringLiteral("SELECT DISTINCT series FROM form_numbers "
+                                                  "WHERE state = 'stock' ORDER BY series"));
+        std::vector<std::u16string> series;
+        while (q.next()) {
+            series.push_back(ToU16(q.value(0).toString()));
+        }
+        return series;
+    });
+}
+
+std::optional<TFormNumber> TFormStockStore::NextInStock(const std::u16string& series) {
+    return Reconnecting(store_.Database(), [&]() -> std::optional<TFormNumber> {
+        QSqlQuery q = Run(store_.Database(),
+                          QStringLiteral("SELECT n.value, b.first_number FROM form_numbers n "
+                                         "JOIN form_batches b ON b.id = n.batch_id "
+                                         "WHERE n.series = ? AND n.state = 'stock' "
+                                         "ORDER BY n.value LIMIT 1"),
+                          {ToQString(series)});
+        if (!q.next()) {
+            return std::nullopt;
+        }
+        return TFormNumber{q.value(0).toLongLong(), static_cast<int>(q.value(1).toString().size())};
+    });
+}
+
+std::vector<TStockForm> TFormStockStore::Forms() {
+    return Reconnecting(store_.Database(), [this] {
+        std::vector<TStockForm> forms;
+        // Most forms are in stock or issued, and need no more than that said of them: they are
+        // read apart, with only the columns that tell them.
+        QSqlQuery count =
+            Run(store_.Database(), QStringLiteral("SELECT COUNT(*) FROM form_numbers"));
+        if (count.next()) {
+            forms.reserve(static_cast<std::size_t>(count.value(0).toLongLong()));
+        }
+        QSqlQuery inStock =
+            Run(store_.Database(), QStringLiteral("SELECT series, value FROM form_numbers "
+                                                  "WHERE state = 'stock'"));
+        while (inStock.next()) {
+            forms.push_back({.Series = ToU16(inStock.value(0).toString()),
+                             .Value = inStock.value(1).toLongLong()});
+        }
+        QSqlQuery issued = Run(store_.Database(),
+                               QStringLiteral("SELECT series, value, issued_on FROM form_numbers "
+                                              "WHERE state = 'issued'"));
+        while (issued.next()) {
+            forms.push_back({.Series = ToU16(issued.value(0).toString()),
+                             .Value = issued.value(1).toLongLong(),
+                             .State = TFormState::Issued,
+                             .IssuedOn = DayOf(issued.value(2))});
+        }
+        QSqlQuery writtenOff =
+            Run(store_.Database(),
+                QStringLiteral("SELECT series, value, state, issued_on, spoiled_on, lost_on, "
+                               "spoiled_reason, act_number, act_date FROM form_numbers "
+                               "WHERE state IN ('spoiled', 'lost')"));
+        while (writtenOff.next()) {
+            forms.push_back({.Series = ToU16(writtenOff.value(0).toString()),
+                             .Value = writtenOff.value(1).toLongLong(),
+                             .State = StateNamed(writtenOff.value(2).toString()),
+                             .IssuedOn = DayOf(writtenOff.value(3)),
+                             .SpoiledOn = DayOf(writtenOff.value(4)),
+                             .LostOn = DayOf(writtenOff.value(5)),
+                             .SpoiledReason = ToU16(writtenOff.value(6).toString()),
+                             .ActNumber = ToU16(writtenOff.value(7).toString()),
+                             .ActDate = DayOf(writtenOff.value(8))});
+        }
+        return forms;
+    });
+}
+
+void TFormStockStore::Receive(TFormBatch& batch) {
+    Reconnecting(store_.Database(), [&] {
+        const QSqlDatabase db = store_.Database();
+        const auto received = [&](TSqlTransaction& transaction) {
+            return BatchesOf(transaction.Run(
+                QStringLiteral("SELECT %1 FROM form_batches WHERE series = ?").arg(kBatchColumns),
+                {ToQString(batch.Series)}));
+        };
+        TSqlTransaction transaction(db);
+        CheckNoOverlap(batch, received(transaction));
+        QSqlQuery q = transaction.Run(
+            QStringLiteral("INSERT INTO form_batches (series, first_number, last_number, "
+                           "received_on, delivery_note, received_by, recorded_at, recorded_by, "
+                           "workstation) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
+                .arg(IsPostgres(db) ? QStringLiteral(" RETURNING id") : QString()),
+            {ToQString(batch.Series), ToQString(FormNumberText(batch.First)),
+             ToQString(FormNumberText(batch.Last)), Day(batch.ReceivedOn),
+             ToQString(batch.DeliveryNote), ToQString(batch.ReceivedBy), UtcNow(),
+             Named(store_.Actor().User), Named(store_.Actor().Workstation)});
+        if (IsPostgres(db)) {
+            q.next();
+            batch.Id = q.value(0).toLongLong();
+        } else {
+            batch.Id = q.lastInsertId().toLongLong();
+        }
+        // Every number of the batch in stock, made by the database in one statement. A batch of
+        // another workstation committed meanwhile over the same numbers breaks the key.
+        try {
+            transaction.Run(
+                QStringLiteral("WITH RECURSIVE n (v) AS (SELECT CAST(? AS %1) UNION ALL "
+                               "SELECT v + 1 FROM n WHERE v < CAST(? AS %1)) "
+                               "INSERT INTO form_numbers (series, value, batch_id) "
+                               "SELECT CAST(? AS TEXT), v, CAST(? AS %1) FROM n")
+                    .arg(IsPostgres(db) ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER")),
+                {static_cast<qlonglong>(batch.First.Value),
+                 static_cast<qlonglong>(batch.Last.Value), ToQString(batch.Series),
+                 static_cast<qlonglong>(batch.Id)});
+        } catch (const TStatementFailed& failure) {
+            if (failure.UniqueViolation()) {
+                TSqlTransaction again(db);
+                CheckNoOverlap(batch, received(again));
+            }
+            throw;
+        }
+        transaction.Commit();
+    });
+}
+
+TFormNumber TFormStockStore::Claim(const std::u16string& series, TFormNumber number,
+                                   std::chrono::year_month_day day) {
+    const TClaimedForm form{series, number};
+    Change(form,
+           QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
+                          "issued_workstation = ?"),
+           {Day(day), Named(store_.Actor().User), Named(store_.Actor().Workstation)},
+           QStringLiteral("state = 'stock'"));
+    return Reconnecting(store_.Database(), [&] {
+        QSqlQuery q = Run(store_.Database(),
+                          QStringLiteral("SELECT b.first_number FROM form_numbers n "
+                                         "JOIN form_batches b ON b.id = n.batch_id "
+                                         "WHERE n.series = ? AND n.value = ?"),
+                          {ToQString(series), static_cast<qlonglong>(number.Value)});
+        if (q.next()) {
+            number.Width = static_cast<int>(q.value(0).toString().size());
+        }
+        return number;
+    });
+}
+
+void TFormStockStore::Release(const TClaimedForm& form) {
+    Change(form,
+           QStringLiteral("state = 'stock', issued_on = NULL, issued_by = NULL, "
+                          "issued_workstation = NULL"),
+           {}, QStringLiteral("state = 'issued'"));
+}
+
+void TFormStockStore::MarkSpoiled(const TClaimedForm& form, const std::u16string& reason,
+                                  std::chrono::year_month_day day) {
+    const std::u16string why = Trimmed(reason);
+    if (why.empty()) {
+        Refuse(StockTexts(MessageLanguage()).NoReason, {});
+    }
+    Change(form,
+           QStringLiteral("state = 'spoiled', spoiled_on = ?, spoiled_by = ?, "
+                          "spoiled_reason = ?"),
+           {Day(day), Named(store_.Actor().User), ToQString(why)},
+           QStringLiteral("state IN ('stock', 'issued')"));
+}
+
+void TFormStockStore::MarkLost(const TClaimedForm& form, std::chrono::year_month_day day) {
+    Change(form, QStringLiteral("state = 'lost', lost_on = ?, lost_by = ?"),
+           {Day(day), Named(store_.Actor().User)}, QStringLiteral("state = 'stock'"));
+}
+
+void TFormStockStore::WriteAct(const TClaimedForm& form, const std::u16string& actNumber,
+                               std::chrono::year_month_day actDate) {
+    try {
+        Change(form, QStringLiteral("act_number = ?, act_date = ?"),
+               {ToQString(Trimmed(actNumber)), Day(actDate)},
+               QStringLiteral("state IN ('spoiled', 'lost')"));
+    } catch (const TStockError&) {
+        Refuse(StockTexts(MessageLanguage()).ActOnlyForWrittenOff,
+               {form.Series, FormNumberText(form.Number)});
+    }
+}
+
+void TFormStockStore::Change(const TClaimedForm& form, const QString& assignments,
+                             const QVariantList& values, const QString& condition) {
+    Reconnecting(store_.Database(), [&] {
+        TSqlTransaction transaction(store_.Database());
+        QVariantList bound = values;
+        bound << ToQString(form.Series) << static_cast<qlonglong>(form.Number.Value);
+        const int changed =
+            transaction
+                .Run(QStringLiteral("UPDATE form_numbers SET %1 WHERE series = ? AND value = ? "
+                                    "AND %2")
+                         .arg(assignments, condition),
+                     bound)
+                .numRowsAffected();
+        if (changed != 1) {
+            RefuseChange(transaction, form);
+        }
+        transaction.Commit();
+    });
+}
+
+// Why the form's state could not change: never received, or in another state.
+void TFormStockStore::RefuseChange(TSqlTransaction& transaction, const TClaimedForm& form) {
+    const TStockTexts& texts = StockTexts(MessageLanguage());
+    const std::u16string number = FormNumberText(form.Number);
+    QSqlQuery q = transaction.Run(
+        QStringLiteral("SELECT state FROM form_numbers WHERE series = ? AND value = ?"),
+        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
+    if (!q.next()) {
+        Refuse(texts.NotReceived, {form.Series, number});
+    }
+    Refuse(texts.AlreadyUsed,
+           {form.Series, number,
+            texts.States.at(static_cast<std::size_t>(StateNamed(q.value(0).toString())))});
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "form_stock/stock.h"
+#include "policy/choices.h"
+
+#include <QDialog>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+// Asked when page one is about to be sent: the form to print on, the lowest in stock of the
+// series offered, which the operator confirms against the form in the printer or replaces by the
+// number of the form actually loaded.
+class TFormNumberDialog : public QDialog {
+  public:
+    using TNextInStock = std::function<std::optional<TFormNumber>(const std::u16string&)>;
+    TFormNumberDialog(QWidget* parent, TLanguage language,
+                      const std::vector<std::u16string>& series, const std::u16string& chosen,
+                      TNextInStock nextInStock);
+
+    QComboBox* Series;
+    QLabel* Prompt;
+    QLineEdit* Number;
+
+    std::u16string SeriesChosen() const;
+    std::u16string NumberTyped() const;
+    // What was offered for the series chosen, if the series has any form in stock.
+    const std::optional<TFormNumber>& Offered() const { return offered_; }
+
+  private:
+    void Offer();
+
+    TLanguage language_;
+    TNextInStock nextInStock_;
+    std::optional<TFormNumber> offered_;
+};
+
+// A batch of forms as it came: series, first and last number, the day, the delivery note and who
+// received it.
+class TReceiveDialog : public QDialog {
+  public:
+    TReceiveDialog(QWidget* parent, TLanguage language, std::chrono::year_month_day today);
+
+    QLineEdit* Series;
+    QLineEdit* First;
+    QLineEdit* Last;
+    QDateEdit* ReceivedOn;
+    QLineEdit* DeliveryNote;
+    QLineEdit* ReceivedBy;
+};
+
+// A form written off: spoiled with its reason (today), lost on the day it was found missing, or
+// the write-off act of either.
+class TWriteOffDialog : public QDialog {
+  public:
+    TWriteOffDialog(QWidget* parent, TLanguage language, std::chrono::year_month_day today,
+                    const std::u16string& series, const std::u16string& number);
+
+    QLineEdit* Series;
+    QLineEdit* Number;
+    QComboBox* Kind; // in the order of TStockTexts::WriteOffKinds
+    QLineEdit* Reason;
+    QDateEdit* LostOn;
+    QLineEdit* ActNumber;
+    QDateEdit* ActDate;
+};

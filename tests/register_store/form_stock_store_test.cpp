@@ -1,0 +1,287 @@
+// The forms of strict accountability in the register's database, against SQLite and PostgreSQL:
+// batches received, forms claimed for policies, spoiled, lost and written off, two workstations
+// after the same form, and what each role's grants let it do.
+#include "form_stock/form_batch.h"
+#include "form_stock/stock_report.h"
+#include "register_store/form_stock_store.h"
+#include "store_fixture.h"
+#include "texts/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr year_month_day kMarch5 = 2027y / March / 5;
+
+TFormBatch Batch(std::u16string_view series, std::u16string_view first, std::u16string_view last,
+                 year_month_day on = 2027y / March / 1) {
+    return ReadBatch(series, first, last, on, u"17", u"Каримова");
+}
+
+// The message a call throws as TStockError; empty when it throws none.
+template <typename Call> std::string StockRefusal(const Call& call) {
+    try {
+        call();
+    } catch (const TStockError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+class FormStock : public TBothRegisters {
+  protected:
+    void SetUp() override {
+        TBothRegisters::SetUp();
+        SetMessageLanguage(TLanguage::Russian);
+    }
+    void TearDown() override { SetMessageLanguage(TLanguage::Uzbek); }
+};
+
+TEST_P(FormStock, FormsAreOfferedLowestFirstAndTakenOnce) {
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    EXPECT_FALSE(stock.KeepsStock());
+    EXPECT_EQ(stock.NextInStock(u"АБ"), std::nullopt);
+
+    TFormBatch batch = Batch(u"АБ", u"0012345", u"0012349");
+    stock.Receive(batch);
+    EXPECT_GT(batch.Id, 0);
+    EXPECT_TRUE(stock.KeepsStock());
+    EXPECT_EQ(stock.SeriesInStock(), std::vector<std::u16string>{u"АБ"});
+    EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{12345, 7}));
+
+    TFormBatch overlapping = Batch(u"АБ", u"0012349", u"0012360");
+    EXPECT_EQ(StockRefusal([&] { stock.Receive(overlapping); }),
+              "Партия не принята: бланки серии АБ 0012349 уже получены 2027-03-01 по накладной "
+              "№17");
+    ASSERT_EQ(stock.Batches().size(), 1u);
+    EXPECT_EQ(stock.Batches()[0].Range(), (TNumberRange{12345, 12349, 7}));
+    EXPECT_EQ(stock.Forms().size(), 5u);
+
+    EXPECT_EQ(stock.Claim(u"АБ", {12345, 7}, kMarch5), (TFormNumber{12345, 7}));
+    // Typed without its zeros, the form is still the one printed with them.
+    EXPECT_EQ(stock.Claim(u"АБ", {12347, 5}, kMarch5), (TFormNumber{12347, 7}));
+    EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{12346, 7}));
+    EXPECT_EQ(StockRefusal([&] {
+                  stock.Claim(u"АБ", {12345, 7}, kMarch5);
+              }),
+              "Бланка серии АБ номер 0012345 нет на складе: он уже выдан");
+    EXPECT_EQ(StockRefusal([&] {
+                  stock.Claim(u"АВ", {12345, 7}, kMarch5);
+              }),
+              "Бланк серии АВ номер 0012345 не поступал");
+
+    // A claimed form whose page never reached the printer is back in stock.
+    stock.Release({u"АБ", {12347, 7}});
+    stock.MarkSpoiled({u"АБ", {12345, 7}}, u"замялся", 2027y / March / 6);
+    stock.MarkSpoiled({u"АБ", {12346, 7}}, u" порван ", 2027y / March / 6);
+    EXPECT_EQ(StockRefusal([&] {
+                  stock.MarkSpoiled({u"АБ", {12347, 7}}, u" ", kMarch5);
+              }),
+              "Введите причину порчи бланка");
+    stock.MarkLost({u"АБ", {12348, 7}}, 2027y / March / 20);
+    stock.WriteAct({u"АБ", {12345, 7}}, u"А-1", 2027y / March / 31);
+    EXPECT_EQ(StockRefusal([&] {
+                  stock.WriteAct({u"АБ", {12347, 7}}, u"А-2", kMarch5);
+              }),
+              "Бланк серии АБ номер 0012347 не испорчен и не утрачен: акт пишется только "
+              "списанному бланку");
+
+    const TStockReport report =
+        BuildStockReport(stock.Batches(), stock.Forms(), 2027y / March / 1, 2027y / March / 31);
+    ASSERT_EQ(report.Series.size(), 1u);
+    const auto line = [&](TStockLine l) { return RangesText(report.Series[0].Line(l).Ranges); };
+    EXPECT_EQ(line(TStockLine::Received), u"0012345–0012349");
+    EXPECT_EQ(line(TStockLine::Spoiled), u"0012345–0012346");
+    EXPECT_EQ(line(TStockLine::Lost), u"0012348");
+    EXPECT_EQ(line(TStockLine::End), u"0012347, 0012349");
+    ASSERT_EQ(report.WrittenOff.size(), 3u);
+    EXPECT_EQ(report.WrittenOff[0].Reason, u"замялся");
+    EXPECT_EQ(report.WrittenOff[0].ActNumber, u"А-1");
+    EXPECT_EQ(report.WrittenOff[0].ActDate, 2027y / March / 31);
+    EXPECT_EQ(report.WrittenOff[1].Reason, u"порван");
+    EXPECT_TRUE(report.Discrepancies.empty());
+}
+
+// The database itself keeps a number once in its series and a written-off form written off,
+// whoever writes to it.
+TEST_P(FormStock, TheDatabaseKeepsEachNumberOnceAndWrittenOffFormsWrittenOff) {
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    TFormBatch batch = Batch(u"АБ", u"001", u"003");
+    stock.Receive(batch);
+    stock.MarkSpoiled({u"АБ", {1, 3}}, u"замялся", kMarch5);
+    stock.MarkLost({u"АБ", {2, 3}}, kMarch5);
+
+    const TDirectConnection direct(connection_);
+    const QSqlError twice = direct.Exec(
+        QStringLiteral("INSERT INTO form_numbers (series, value, batch_id) VALUES ('АБ', 3, %1)")
+            .arg(batch.Id));
+    EXPECT_NE(twice.type(), QSqlError::NoError);
+    for (const char* sql :
+         {"UPDATE form_numbers SET state = 'stock', spoiled_on = NULL, spoiled_reason = NULL "
+          "WHERE value = 1",
+          "UPDATE form_numbers SET spoiled_reason = 'другое' WHERE value = 1",
+          "UPDATE form_numbers SET state = 'stock', lost_on = NULL WHERE value = 2"}) {
+        const QSqlError error = direct.Exec(QString::fromUtf8(sql));
+        EXPECT_TRUE(error.text().contains(u"a form written off stays written off"))
+            << sql << ": " << error.text().toStdString();
+    }
+    // A state goes only with what it needs.
+    for (const char* sql : {"UPDATE form_numbers SET state = 'lost' WHERE value = 3",
+                            "UPDATE form_numbers SET state = 'spoiled' WHERE value = 3",
+                            "UPDATE form_numbers SET state = 'issued' WHERE value = 3",
+                            "UPDATE form_numbers SET state = 'found' WHERE value = 3"}) {
+        EXPECT_NE(direct.Exec(QString::fromUtf8(sql)).type(), QSqlError::NoError) << sql;
+    }
+    EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{3, 3}));
+}
+
+// Two workstations printing at once, each offered the lowest form in stock and claiming it: the
+// database gives each form to one of them, and the other is offered the next.
+TEST_P(FormStock, TwoWorkstationsNeverGetTheSameForm) {
+    constexpr int kForms = 60;
+    {
+        TRegisterStore store(connection_);
+        TFormStockStore stock(store);
+        TFormBatch batch = Batch(u"АБ", u"0001", u"0060");
+        stock.Receive(batch);
+    }
+    std::mutex mutex;
+    std::vector<std::int64_t> claimed;
+    int refused = 0;
+    std::latch start(2);
+    const auto workstation = [&](const char* name) {
+        TRegisterStore store(connection_, {QStringLiteral("operator"), QString::fromLatin1(name)});
+        TFormStockStore stock(store);
+        start.arrive_and_wait();
+        for (int taken = 0; taken < kForms / 2;) {
+            const std::optional<TFormNumber> next = stock.NextInStock(u"АБ");
+            ASSERT_TRUE(next.has_value());
+            try {
+                const TFormNumber number = stock.Claim(u"АБ", *next, kMarch5);
+                const std::lock_guard lock(mutex);
+                claimed.push_back(number.Value);
+                ++taken;
+            } catch (const TStockError&) {
+                const std::lock_guard lock(mutex);
+                ++refused;
+            }
+        }
+    };
+    std::thread first(workstation, "office-1");
+    std::thread second(workstation, "office-2");
+    first.join();
+    second.join();
+
+    ASSERT_EQ(claimed.size(), static_cast<std::size_t>(kForms));
+    EXPECT_EQ(std::set<std::int64_t>(claimed.begin(), claimed.end()).size(),
+              static_cast<std::size_t>(kForms));
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    EXPECT_EQ(stock.NextInStock(u"АБ"), std::nullopt);
+    std::cout << "forms refused to the slower workstation: " << refused << '\n';
+}
+
+INSTANTIATE_TEST_SUITE_P(, FormStock, testing::Values("SQLite", "PostgreSQL"));
+
+// What the README's office set-up grants for the forms: the operators' role (there notary) reads
+// the stock, issues forms and marks them spoiled; the supervisor (a member of that role) also
+// receives batches, marks forms lost and writes the write-off acts.
+const QStringList kOperatorsGrants{
+    QStringLiteral("GRANT SELECT ON schema_version TO %1"),
+    QStringLiteral("GRANT SELECT ON form_batches, form_numbers TO %1"),
+    QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
+                   "spoiled_by, spoiled_reason) ON form_numbers TO %1"),
+};
+const QStringList kSupervisorsGrants{
+    QStringLiteral("GRANT INSERT ON form_batches, form_numbers TO %1"),
+    QStringLiteral("GRANT USAGE ON SEQUENCE form_batches_id_seq TO %1"),
+    QStringLiteral("GRANT UPDATE (lost_on, lost_by, act_number, act_date) ON form_numbers TO %1"),
+};
+
+// The refusal of a call for want of a grant.
+template <typename Call> bool RefusedForWantOfAGrant(const Call& call) {
+    try {
+        call();
+    } catch (const TRegisterError& e) {
+        return QString::fromUtf8(e.what()).contains(u"permission denied");
+    }
+    return false;
+}
+
+TEST(FormStockGrants, OperatorsIssueAndSpoilTheSupervisorAlsoReceivesAndWritesOff) {
+    const auto owner = PostgresConnection();
+    const QString operatorName = qEnvironmentVariable("NOTARY_TEST_PG_OPERATOR");
+    const QString supervisorName = qEnvironmentVariable("NOTARY_TEST_PG_SUPERVISOR");
+    SKIP_WITHOUT_POSTGRES(owner && !operatorName.isEmpty() && !supervisorName.isEmpty());
+    EmptyPostgres(*owner);
+    { TRegisterStore made(*owner); }
+    {
+        const TDirectConnection administrator(*owner);
+        for (const auto& [grants, user] : {std::pair{&kOperatorsGrants, operatorName},
+                                           std::pair{&kSupervisorsGrants, supervisorName}}) {
+            for (const QString& grant : *grants) {
+                const QSqlError error = administrator.Exec(grant.arg(user));
+                EXPECT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
+            }
+        }
+    }
+    TRegisterConnection operatorConnection = *owner, supervisorConnection = *owner;
+    operatorConnection.User = operatorName;
+    supervisorConnection.User = supervisorName;
+    TRegisterStore operatorsRegister(operatorConnection), supervisorsRegister(supervisorConnection);
+    TFormStockStore operators(operatorsRegister), supervisor(supervisorsRegister);
+
+    TFormBatch batch = Batch(u"АБ", u"01", u"10");
+    EXPECT_TRUE(RefusedForWantOfAGrant([&] { operators.Receive(batch); }));
+    EXPECT_FALSE(operators.KeepsStock());
+    supervisor.Receive(batch);
+    EXPECT_EQ(operators.NextInStock(u"АБ"), (TFormNumber{1, 2}));
+
+    EXPECT_EQ(operators.Claim(u"АБ", {1, 2}, kMarch5), (TFormNumber{1, 2}));
+    operators.MarkSpoiled({u"АБ", {1, 2}}, u"замялся", kMarch5);
+    EXPECT_EQ(operators.Claim(u"АБ", {2, 2}, kMarch5), (TFormNumber{2, 2}));
+    operators.Release({u"АБ", {2, 2}});
+    EXPECT_TRUE(RefusedForWantOfAGrant([&] { operators.MarkLost({u"АБ", {3, 2}}, kMarch5); }));
+    EXPECT_TRUE(RefusedForWantOfAGrant([&] {
+        operators.WriteAct({u"АБ", {1, 2}}, u"А-1", 2027y / March / 31);
+    }));
+
+    supervisor.MarkLost({u"АБ", {3, 2}}, kMarch5);
+    supervisor.WriteAct({u"АБ", {1, 2}}, u"А-1", 2027y / March / 31);
+    EXPECT_EQ(supervisor.Claim(u"АБ", {4, 2}, kMarch5), (TFormNumber{4, 2}));
+    supervisor.MarkSpoiled({u"АБ", {4, 2}}, u"порван", kMarch5);
+
+    // Not even by hand: the operator's statements the grants or the table's checks refuse.
+    const TDirectConnection direct(operatorConnection);
+    for (const char* sql :
+         {"UPDATE form_numbers SET state = 'lost' WHERE value = 5",
+          "UPDATE form_numbers SET lost_on = '2027-03-05', state = 'lost' WHERE value = 5",
+          "UPDATE form_numbers SET act_number = 'А-2' WHERE value = 4",
+          "UPDATE form_numbers SET batch_id = 0", "DELETE FROM form_numbers",
+          "INSERT INTO form_batches (series, first_number, last_number, received_on, "
+          "delivery_note, received_by, recorded_at, recorded_by, workstation) VALUES "
+          "('АБ', '11', '12', '2027-03-05', '18', 'x', 'x', 'x', 'x')",
+          "DROP TABLE form_numbers"}) {
+        const QSqlError error = direct.Exec(QString::fromUtf8(sql));
+        // insufficient_privilege, or check_violation for a state without what it needs
+        EXPECT_TRUE(error.nativeErrorCode() == u"42501" || error.nativeErrorCode() == u"23514")
+            << sql << ": " << error.text().toStdString();
+    }
+    const TStockReport report = BuildStockReport(operators.Batches(), operators.Forms(),
+                                                 2027y / March / 1, 2027y / March / 31);
+    ASSERT_EQ(report.Series.size(), 1u);
+    EXPECT_EQ(report.Series[0].Line(TStockLine::Spoiled).Quantity, 2);
+    EXPECT_EQ(report.Series[0].Line(TStockLine::Lost).Quantity, 1);
+    EXPECT_EQ(report.Series[0].Line(TStockLine::End).Quantity, 7);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// The forms of strict accountability as the operator meets them: the form offered when page one
+// is printed, a batch received and a form written off from the forms menu, and the usage report
+// shown, printed, and exported as PDF and CSV. The register is the default SQLite file, in a data
+// folder of each test's own.
+#include "window/form_driver.h"
+
+#include "form_stock/form_batch.h"
+#include "form_stock/stock_report_rows.h"
+#include "register_store/form_stock_calls.h"
+#include "register_store/form_stock_store.h"
+#include "register_store/register_store.h"
+#include "support/csv_reader.h"
+#include "support/printed_page.h"
+#include "support/qt_messages.h"
+#include "support/scratch_directory.h"
+#include "window/form_stock_dialogs.h"
+#include "window/stock_report_window.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono;
+
+// The register in a data folder of the object's own, made before the window opens it.
+struct TOwnRegister {
+    QTemporaryDir Data;
+    QByteArray DataBefore = qgetenv("XDG_DATA_HOME");
+    TOwnRegister() { qputenv("XDG_DATA_HOME", Data.path().toLocal8Bit()); }
+    ~TOwnRegister() { qputenv("XDG_DATA_HOME", DataBefore); }
+    TOwnRegister(const TOwnRegister&) = delete;
+    TOwnRegister& operator=(const TOwnRegister&) = delete;
+};
+
+// A window over a register of its own, printing page one into a PDF file.
+struct TStockFixture : TOwnRegister, TFormDriver {
+    TScratchDirectory Current;
+    QTemporaryDir Output;
+    // Shown in each number dialog: the series and number offered.
+    QStringList Offers;
+
+    TStockFixture() {
+        Desktop.PdfOutput = Output.filePath(QStringLiteral("printed.pdf"));
+        FillNotary();
+        Choose(Form->ComboBox1, 0);
+        Calculate();
+    }
+
+    // The stock as another workstation of the office sees it.
+    template <typename Call> static auto WithStock(const Call& call) {
+        TRegisterStore store(RegisterConnectionFromSettings());
+        TFormStockStore stock(store);
+        return call(stock);
+    }
+
+    static void Receive(std::u16string_view series, std::u16string_view first,
+                        std::u16string_view last) {
+        WithStock([&](TFormStockStore& stock) {
+            TFormBatch batch = ReadBatch(series, first, last, 2020y / May / 1, u"17", u"Каримова");
+            stock.Receive(batch);
+            return 0;
+        });
+    }
+
+    static std::vector<TPolicyRecord> Records() {
+        return TRegisterStore(RegisterConnectionFromSettings()).All();
+    }
+
+    // Prints page one; in each number dialog the stand-in operator types the next of `typed`
+    // (the offer kept where that is empty), or cancels when none is left.
+    void PrintPageOne(QStringList typed = {QString()}) {
+        Desktop.OnDialog = [this, typed](QDialog& dialog) mutable {
+            auto* numbering = dynamic_cast<TFormNumberDialog*>(&dialog);
+            if (numbering == nullptr || typed.isEmpty()) {
+                return false;
+            }
+            Offers << numbering->Series->currentText() + u' ' + numbering->Number->text();
+            if (const QString number = typed.takeFirst(); !number.isEmpty()) {
+                Retype(numbering->Number, number);
+            }
+            return true;
+        };
+        QTest::mouseClick(Form->Button1, Qt::LeftButton);
+        EXPECT_TRUE(RegisterCaughtUp()) << Form->RegisterBacklog->toolTip().toStdString();
+    }
+};
+
+TEST(FormNumbering, WithNoStockReceivedNothingIsAskedAndNoNumberRecorded) {
+    TStockFixture f;
+    f.PrintPageOne();
+    EXPECT_EQ(f.Desktop.DialogsShown, 0);
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    const auto records = TStockFixture::Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].FormSeries, u"");
+    EXPECT_EQ(records[0].FormNumber, u"");
+}
+
+TEST(FormNumbering, TheLowestFormInStockIsOfferedAndTheOneTypedTaken) {
+    TStockFixture f;
+    TStockFixture::Receive(u"АБ", u"0012345", u"0012350");
+    // Confirmed as offered; then the form actually loaded typed; then one already used typed,
+    // refused, and the next offered and confirmed.
+    f.PrintPageOne();
+    f.PrintPageOne({QStringLiteral("12349")});
+    f.PrintPageOne({QStringLiteral("0012345"), QString()});
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    EXPECT_EQ(f.Offers, QStringList({QStringLiteral("АБ 0012345"), QStringLiteral("АБ 0012346"),
+                                     QStringLiteral("АБ 0012346"), QStringLiteral("АБ 0012346")}));
+    EXPECT_EQ(f.Desktop.Messages, QStringList{QStringLiteral("АБ серияли 0012345 бланкаси омборда "
+                                                             "эмас: у аллақачон берилган")});
+    const auto records = TStockFixture::Records();
+    ASSERT_EQ(records.size(), 3u);
+    // Newest first.
+    EXPECT_EQ(records[0].FormNumber, u"0012346");
+    EXPECT_EQ(records[1].FormNumber, u"0012349");
+    EXPECT_EQ(records[2].FormNumber, u"0012345");
+    for (const TPolicyRecord& record : records) {
+        EXPECT_EQ(record.FormSeries, u"АБ");
+    }
+    EXPECT_EQ(TStockFixture::WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }),
+              (TFormNumber{12347, 7}));
+}
+
+// The form offered, taken by another workstation while the dialog was open: the operator is told
+// and offered the next.
+TEST(FormNumbering, AFormTakenMeanwhileIsSaidAndTheNextOffered) {
+    TStockFixture f;
+    TStockFixture::Receive(u"АБ", u"01", u"05");
+    bool taken = false;
+    f.Desktop.OnDialog = [&](QDialog& dialog) {
+        auto& numbering = dynamic_cast<TFormNumberDialog&>(dialog);
+        f.Offers << numbering.Number->text();
+        if (!taken) {
+            taken = true;
+            TStockFixture::WithStock([](TFormStockStore& stock) {
+                return stock.Claim(u"АБ", {1, 2}, 2020y / May / 27);
+            });
+        }
+        return true;
+    };
+    QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(f.RegisterCaughtUp());
+    EXPECT_EQ(f.Offers, QStringList({QStringLiteral("01"), QStringLiteral("02")}));
+    EXPECT_EQ(f.Desktop.Messages,
+              QStringList{QStringLiteral("АБ серияли 01 бланкасини шу орада бошқа компьютер "
+                                         "олди: кейингиси таклиф қилинади")});
+    EXPECT_EQ(TStockFixture::Records().at(0).FormNumber, u"02");
+}
+
+// Cancelled, nothing is printed and no form spent; a page the printer never took gives its form
+// back to stock.
+TEST(FormNumbering, NoFormIsSpentWhenNothingIsPrinted) {
+    TStockFixture f;
+    TStockFixture::Receive(u"АБ", u"01", u"05");
+    f.PrintPageOne({});
+    EXPECT_EQ(f.Desktop.DialogsShown, 1);
+    EXPECT_FALSE(QFileInfo::exists(f.Desktop.PdfOutput));
+    EXPECT_TRUE(TStockFixture::Records().empty());
+
+    f.Desktop.PdfOutput = QStringLiteral("/nonexistent-dir/printed.pdf");
+    {
+        const TExpectedQtWarning refused(QStringLiteral("QPainter::begin(): Returned false"));
+        f.PrintPageOne();
+    }
+    EXPECT_EQ(f.Desktop.Errors.size(), 1);
+    EXPECT_TRUE(TStockFixture::Records().empty());
+    EXPECT_EQ(TStockFixture::WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }),
+              (TFormNumber{1, 2}));
+}
+
+// From the forms menu: a batch received, a misfed form spoiled (the one just printed offered), the
+// next print on the next form, and the report of all of it.
+TEST(FormStockMenu, ReceiveSpoilAndReport) {
+    TStockFixture f;
+    f.Desktop.OnDialog = [](QDialog& dialog) {
+        auto& receive = dynamic_cast<TReceiveDialog&>(dialog);
+        TFormDriver::Retype(receive.Series, QStringLiteral("АБ"));
+        TFormDriver::Retype(receive.First, QStringLiteral("0012345"));
+        TFormDriver::Retype(receive.Last, QStringLiteral("0012354"));
+        TFormDriver::Retype(receive.DeliveryNote, QStringLiteral("17"));
+        TFormDriver::Retype(receive.ReceivedBy, QStringLiteral("Каримова"));
+        return true;
+    };
+    f.Form->N9->trigger();
+    f.PrintPageOne();
+    f.Desktop.OnDialog = [](QDialog& dialog) {
+        auto& writeOff = dynamic_cast<TWriteOffDialog&>(dialog);
+        EXPECT_EQ(writeOff.Series->text(), QStringLiteral("АБ"));
+        EXPECT_EQ(writeOff.Number->text(), QStringLiteral("0012345"));
+        TFormDriver::Retype(writeOff.Reason, QStringLiteral("замялся"));
+        return true;
+    };
+    f.Form->N10->trigger();
+    f.PrintPageOne();
+    ASSERT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+
+    f.Desktop.OnDialog = [](QDialog& dialog) {
+        auto& report = dynamic_cast<TStockReportWindow&>(dialog);
+        EXPECT_EQ(report.From->date(), QDate(2020, 5, 1));
+        EXPECT_EQ(report.To->date(), QDate(2020, 5, 27));
+        const auto item = [&report](int row, int column) {
+            return report.Table->item(row, column)->text();
+        };
+        EXPECT_EQ(item(1, 1), QStringLiteral("Қабул қилинди"));
+        EXPECT_EQ(item(1, 3), QStringLiteral("0012345–0012354"));
+        EXPECT_EQ(item(2, 3), QStringLiteral("0012346"));
+        EXPECT_EQ(item(3, 3), QStringLiteral("0012345"));
+        EXPECT_EQ(item(6, 2), QStringLiteral("8"));
+        EXPECT_EQ(item(7, 5), QStringLiteral("замялся"));
+        return false;
+    };
+    f.Form->N11->trigger();
+    // Receiving, writing off, two number dialogs and the report.
+    EXPECT_EQ(f.Desktop.DialogsShown, 5);
+}
+
+// The report as the accountant gets it: a PDF on A4 with the insurer's name, read back with
+// pdftotext, and a CSV read back apart from its writer; the printout goes to the printer chosen.
+TEST(StockReportWindow, PdfCsvAndPrintoutHoldTheReport) {
+    const TOwnRegister data;
+    TStockFixture::Receive(u"АБ", u"0012345", u"0012354");
+    TStockFixture::WithStock([](TFormStockStore& stock) {
+        stock.Claim(u"АБ", {12345, 7}, 2027y / March / 2);
+        stock.MarkSpoiled({u"АБ", {12345, 7}}, u"=замялся", 2027y / March / 3);
+        return 0;
+    });
+    TRecordingDesktop desktop;
+    QTemporaryDir output;
+    TRegisterCalls calls(RegisterConnectionFromSettings());
+    TFormStockCalls stock(calls);
+    TStockReportWindow window(nullptr, stock, desktop, TLanguage::Russian, 2027y / March / 31);
+    EXPECT_EQ(window.From->date(), QDate(2027, 3, 1));
+
+    desktop.SaveAs = output.filePath(QStringLiteral("report.pdf"));
+    QTest::mouseClick(window.Pdf, Qt::LeftButton);
+    ASSERT_TRUE(desktop.Messages.isEmpty()) << desktop.Messages.join(' ').toStdString();
+    const QSizeF page = PdfPageSize(desktop.SaveAs);
+    EXPECT_TRUE(IsA4Portrait(page.transposed())) << page.width() << " x " << page.height();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {desktop.SaveAs, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    for (const QString& expected :
+         {ToQString(installation::InsurerNameLine),
+          QStringLiteral("Отчёт об использовании бланков строгой отчётности"),
+          QStringLiteral("с 2027-03-01 по 2027-03-31"), QStringLiteral("Остаток на конец"),
+          QStringLiteral("0012346–0012354"), QStringLiteral("=замялся")}) {
+        EXPECT_TRUE(text.contains(expected))
+            << expected.toStdString() << " in " << text.toStdString();
+    }
+
+    desktop.SaveAs = output.filePath(QStringLiteral("report.csv"));
+    QTest::mouseClick(window.Csv, Qt::LeftButton);
+    QFile csv(desktop.SaveAs);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const auto rows = ReadCsv(FromUtf8(bytes.mid(3).toStdString()));
+    ASSERT_EQ(rows.size(), StockReportRows(window.Report(), TLanguage::Russian).size());
+    ASSERT_EQ(rows.size(), 2u + kStockLines + 1u);
+    EXPECT_EQ(rows[0][1], u"с 2027-03-01 по 2027-03-31");
+    EXPECT_EQ(rows[2 + static_cast<std::size_t>(TStockLine::Start)][3], u"0012345–0012354");
+    EXPECT_EQ(rows[2 + kStockLines][5], u"'=замялся");
+
+    desktop.PdfOutput = output.filePath(QStringLiteral("printed.pdf"));
+    QTest::mouseClick(window.Print, Qt::LeftButton);
+    ASSERT_EQ(desktop.Dialogs.size(), 1);
+    EXPECT_GE(PdfPageCount(desktop.PdfOutput), 1);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// Draws the README's picture of the forms' usage report: a month of a small office's stock in a
+// scratch register, the report window in Russian, saved as PNG:
+//   build/make_forms_report_picture docs/forms-report.png
+#include "form_stock/form_batch.h"
+#include "platform/desktop.h"
+#include "register_store/form_stock_store.h"
+#include "register_store/register_store.h"
+#include "window/stock_report_window.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+using namespace std::chrono;
+
+namespace {
+
+// Shows nothing: the window is only drawn.
+class TPictureDesktop : public TDesktop {
+  public:
+    year_month_day Today() override { return 2027y / March / 31; }
+    TFormatSettings FormatSettings() override { return {u',', u' '}; }
+    void ShowMessage(QWidget*, const QString&) override {}
+    bool Ask(QWidget*, const QString&) override { return false; }
+    void ShowError(QWidget*, const QString&) override {}
+    void OpenUrl(const QString&) override {}
+    bool ExecPrintDialog(QPrintDialog&) override { return false; }
+    bool ExecDialog(QDialog&) override { return false; }
+    QString SaveFileName(QWidget*, const QString&) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        qCritical("usage: make_forms_report_picture OUTPUT.png");
+        return 2;
+    }
+    QTemporaryDir dir;
+    TRegisterConnection connection;
+    connection.Database = dir.filePath(QStringLiteral("register.sqlite"));
+    TRegisterStore store(connection, {QStringLiteral("operator"), QStringLiteral("office-1")});
+    TFormStockStore stock(store);
+    TFormBatch february =
+        ReadBatch(u"АБ", u"0012301", u"0012400", 2027y / February / 1, u"17", u"Каримова Н.");
+    TFormBatch march =
+        ReadBatch(u"АБ", u"0012401", u"0012500", 2027y / March / 15, u"23", u"Каримова Н.");
+    stock.Receive(february);
+    stock.Receive(march);
+    for (int value = 12301; value <= 12342; ++value) {
+        stock.Claim(u"АБ", {value, 7},
+                    value <= 12310 ? 2027y / February / 20 : 2027y / March / (value % 28 + 1));
+    }
+    stock.MarkSpoiled({u"АБ", {12325, 7}}, u"замялся в принтере", 2027y / March / 12);
+    stock.WriteAct({u"АБ", {12325, 7}}, u"А-3", 2027y / March / 31);
+    stock.MarkSpoiled({u"АБ", {12343, 7}}, u"порван при заправке", 2027y / March / 20);
+    stock.MarkLost({u"АБ", {12399, 7}}, 2027y / March / 30);
+    TPictureDesktop desktop;
+    TStockReportWindow window(nullptr, stock, desktop, TLanguage::Russian, 2027y / March / 31);
+    window.resize(1100, 520);
+    window.show();
+    return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
