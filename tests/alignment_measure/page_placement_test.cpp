@@ -2,6 +2,7 @@
 #include "alignment/calibration_sheet.h"
 #include "alignment_measure/alignment_from_placement.h"
 #include "alignment_measure/measurement_refusal.h"
+#include "alignment_measure/measurement_report.h"
 #include "alignment_measure/page_placement.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,18 @@ TEST(CalibrationMarkers, DrawTheirCodeWordsBitForBit) {
             }
         }
     }
+}
+
+// Scripts read it whatever the desktop's regional settings: the test runs again under the
+// Russian and Uzbek locales.
+TEST(MeasurementReport, PrintsOneFigureALineWithItsName) {
+    const TPagePlacement placement{1.25, -0.5, 0.0125, -2, {{0, 0.031}, {3, 0.0004}}};
+    EXPECT_EQ(MeasurementReport(placement), "corner_right_mm=1.250\n"
+                                            "corner_down_mm=-0.500\n"
+                                            "scale_across_percent=0.013\n"
+                                            "scale_down_percent=-2.000\n"
+                                            "residual_marker_0_mm=0.031\n"
+                                            "residual_marker_3_mm=0.000\n");
 }
 
 } // namespace
