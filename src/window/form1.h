@@ -1,13 +1,16 @@
 #pragma once
 
+#include "alignment_measure/grey_picture.h"
 #include "layout/page_one.h"
 #include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
+#include "printing/form_picture_store.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -80,12 +83,15 @@ class TForm1 : public QMainWindow {
     QPushButton* Button2;
     QMenuBar* MainMenu1;
     QAction* N1;
-    // The printer menu beside the exit item: alignment, calibration sheet, the two previews.
+    // The printer menu beside the exit item: alignment, calibration sheet, the two previews, the
+    // form's picture and alignment from a scan or a photo.
     QMenu* N2;
     QAction* N3;
     QAction* N4;
     QAction* N5;
     QAction* N6;
+    QAction* N8;
+    QAction* N9;
     // The register of printed policies, beside the printer menu.
     QAction* N7;
     // Offers the register's notaries as the name is typed, the most recent first.
@@ -128,6 +134,8 @@ class TForm1 : public QMainWindow {
     void N5Click();
     void N6Click();
     void N7Click();
+    void N8Click();
+    void N9Click();
     void NotaryPicked(const QString& name);
 
     TPolicyInput ReadPolicyInput() const;
@@ -149,6 +157,9 @@ class TForm1 : public QMainWindow {
     // True when nothing runs past the edge, or the operator prints all the same.
     bool AskAboutTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
                                   const TPageTransform& transform);
+    // A scan or a picture file, as the operator chooses; none when cancelled. Throws with the
+    // reason in the window's language when it cannot be had.
+    std::optional<TGreyPicture> AskForPicture(const QString& title);
     void OpenRegister();
     void RefreshNotaryNames();
     // Records page one as printed, or throws saying why it could not.
@@ -161,6 +172,7 @@ class TForm1 : public QMainWindow {
     // The print dialog's printer, kept with its settings for the whole run.
     std::unique_ptr<QPrinter> printer_;
     TAlignmentSettings alignments_;
+    std::unique_ptr<TFormPictureStore> formPicture_;
     std::unique_ptr<TRegisterStore> register_;
     // Why there is no register, when it could not be opened.
     QString registerProblem_;
