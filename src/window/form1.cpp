@@ -201,8 +201,8 @@ void TForm1::ConnectHandlers() {
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N6, &QAction::triggered, &TForm1::N6Click);
-    on(N8, &QAction::triggered, &TForm1::N8Click);
-    on(N9, &QAction::triggered, &TForm1::N9Click);
+    on(N12, &QAction::triggered, &TForm1::N12Click);
+    on(N13, &QAction::triggered, &TForm1::N13Click);
     on(N7, &QAction::triggered, &TForm1::N7Click);
 }
 
@@ -267,8 +267,8 @@ void TForm1::ApplyLanguage(TLanguage language) {
     N5->setText(ToQString(printerTexts.PreviewPageOneItem));
     N6->setText(ToQString(printerTexts.PreviewPageTwoItem));
     const TScanTexts& scanTexts = ScanTexts(language);
-    N8->setText(ToQString(scanTexts.FormPictureItem));
-    N9->setText(ToQString(scanTexts.ScanAlignmentItem));
+    N12->setText(ToQString(scanTexts.FormPictureItem));
+    N13->setText(ToQString(scanTexts.ScanAlignmentItem));
     N7->setText(ToQString(RegisterTexts(language).MenuItem));
 }
 
@@ -490,7 +490,7 @@ std::optional<TGreyPicture> TForm1::AskForPicture(const QString& title) {
 }
 
 // The form's picture straightened to the A4 sheet at a scale the preview shows it well at.
-void TForm1::N8Click() {
+void TForm1::N12Click() {
     constexpr double kFormPictureDpi = 150;
     const TScanTexts& texts = ScanTexts(SelectedLanguage());
     const std::optional<TGreyPicture> picture = AskForPicture(ToQString(texts.FormPictureTitle));
@@ -505,7 +505,7 @@ void TForm1::N8Click() {
     desktop_.ShowMessage(this, ToQString(texts.FormPictureSaved));
 }
 
-void TForm1::N9Click() {
+void TForm1::N13Click() {
     const TScanTexts& texts = ScanTexts(SelectedLanguage());
     const std::optional<TGreyPicture> picture = AskForPicture(ToQString(texts.ScanAlignmentTitle));
     if (!picture) {

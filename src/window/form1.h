@@ -90,8 +90,8 @@ class TForm1 : public QMainWindow {
     QAction* N4;
     QAction* N5;
     QAction* N6;
-    QAction* N8;
-    QAction* N9;
+    QAction* N12;
+    QAction* N13;
     // The register of printed policies, beside the printer menu.
     QAction* N7;
     // Offers the register's notaries as the name is typed, the most recent first.
@@ -134,8 +134,8 @@ class TForm1 : public QMainWindow {
     void N5Click();
     void N6Click();
     void N7Click();
-    void N8Click();
-    void N9Click();
+    void N12Click();
+    void N13Click();
     void NotaryPicked(const QString& name);
 
     TPolicyInput ReadPolicyInput() const;

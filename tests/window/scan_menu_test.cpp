@@ -37,11 +37,11 @@ void OpenFileThen(TFormDriver& d, const QString& file, std::function<bool(QDialo
 
 TEST(ScanMenu, OffersTheFormPictureAndScanAlignmentInTheWindowsLanguage) {
     TFormDriver d;
-    EXPECT_EQ(d.Form->N8->text(), u"Бланк расми");
-    EXPECT_EQ(d.Form->N9->text(), u"Скандан тўғрилаш");
+    EXPECT_EQ(d.Form->N12->text(), u"Бланк расми");
+    EXPECT_EQ(d.Form->N13->text(), u"Скандан тўғрилаш");
     TFormDriver::Choose(d.Form->ComboBox2, 1);
-    EXPECT_EQ(d.Form->N8->text(), u"Изображение бланка");
-    EXPECT_EQ(d.Form->N9->text(), u"Выравнивание по скану");
+    EXPECT_EQ(d.Form->N12->text(), u"Изображение бланка");
+    EXPECT_EQ(d.Form->N13->text(), u"Выравнивание по скану");
 }
 
 // A scan of the calibration sheet printed at its true place: without a form origin the dialog
@@ -68,7 +68,7 @@ TEST(ScanMenu, AlignsFromAScanOnceTheFormOriginIsSet) {
         dialog.UseAsReference->click();
         return true;
     });
-    d.Form->N9->trigger();
+    d.Form->N13->trigger();
     EXPECT_TRUE(refused);
     ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
     const std::optional<TFormOrigin> reference = settings.FormOrigin();
@@ -84,7 +84,7 @@ TEST(ScanMenu, AlignsFromAScanOnceTheFormOriginIsSet) {
         dialog.Save->click();
         return true;
     });
-    d.Form->N9->trigger();
+    d.Form->N13->trigger();
     ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
     const TPrinterAlignment saved = settings.Read(printer).Alignment;
     EXPECT_NEAR(saved.OffsetXMm, 2.5, 0.2);
@@ -99,7 +99,7 @@ TEST(ScanMenu, RefusesAPictureWithTheReason) {
     QFile(note).open(QIODevice::WriteOnly);
     TFormDriver d;
     OpenFileThen(d, note, [](QDialog&) { return false; });
-    d.Form->N9->trigger();
+    d.Form->N13->trigger();
     ASSERT_EQ(d.Desktop.Errors.size(), 1);
     EXPECT_TRUE(d.Desktop.Errors.front().startsWith(u"Расмни ўқиб бўлмади"));
 }
@@ -124,7 +124,7 @@ TEST(ScanMenu, PreviewDrawsThePageOverTheFormPictureWhereItWillPrint) {
     TFormDriver::Choose(d.Form->ComboBox1, 0);
     d.Calculate();
     OpenFileThen(d, scan, [](QDialog&) { return false; });
-    d.Form->N8->trigger();
+    d.Form->N12->trigger();
     ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
     EXPECT_FALSE(TFormPictureFile().Load().isEmpty());
 
