@@ -43,6 +43,7 @@ class TBenchDesktop : public TDesktop {
     bool ExecPrintDialog(QPrintDialog&) override { return false; }
     bool ExecDialog(QDialog&) override { return false; }
     QString SaveFileName(QWidget*, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, const QString&) override { return {}; }
 
   private:
     static void Fail(const QString& text) {

@@ -54,6 +54,7 @@ class TBenchDesktop : public TDesktop {
     bool ExecPrintDialog(QPrintDialog&) override { return true; }
     bool ExecDialog(QDialog&) override { return true; }
     QString SaveFileName(QWidget*, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, const QString&) override { return {}; }
 
   private:
     static void Fail(const QString& text) {

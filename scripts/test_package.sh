@@ -70,6 +70,14 @@ check "an install without recommendations leaves the PostgreSQL driver" \
 check "an install with recommendations brings the PostgreSQL driver" brings "$full_install" libqt6sql6-psql
 check "an install with recommendations brings Qt's translations" \
     brings "$full_install" qt6-translations-l10n
+# Everything the package's dependencies bring, all the way down: OpenCV's core libraries and
+# AprilTag, not OpenCV's contrib or GUI modules that would bring Qt 5 and VTK.
+closure=$(dpkg-deb --field "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g' |
+    grep -v '^$' | xargs apt-cache depends --recurse --no-recommends --no-suggests \
+    --no-conflicts --no-breaks --no-replaces --no-enhances | grep -v '^ ' | sort -u)
+check "its dependencies bring OpenCV's image processing" brings "$closure" libopencv-imgproc406
+check "its dependencies bring no Qt 5" not grep -Eq '^(libqt5|qt5-)' <<<"$closure"
+check "its dependencies bring no VTK" not grep -Eiq 'vtk' <<<"$closure"
 check "installed as /usr/bin/notary-polis" test "$(command -v notary-polis)" = /usr/bin/notary-polis
 check "--version answers ${version}" test "$(notary-polis --version)" = "notary-polis ${version}"
 # The installed program as an operator starts it, in a home of its own ($home), on the offscreen

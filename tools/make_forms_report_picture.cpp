@@ -26,6 +26,7 @@ class TPictureDesktop : public TDesktop {
     bool ExecPrintDialog(QPrintDialog&) override { return false; }
     bool ExecDialog(QDialog&) override { return false; }
     QString SaveFileName(QWidget*, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, const QString&) override { return {}; }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "calibration_sheet.h"
 
+#include "calibration_markers.h"
 #include "layout/page_one.h"
 
 #include <algorithm>
@@ -90,6 +91,26 @@ void AddRuler(TPageLayout& sheet, bool alongTop, int lengthPixels) {
     }
 }
 
+// Each row's run of black modules is one bar.
+void AddMarker(TPageLayout& sheet, const TCalibrationMarker& marker) {
+    for (int row = 0; row < kMarkerModules; ++row) {
+        for (int column = 0; column < kMarkerModules;) {
+            if (!MarkerModuleIsBlack(marker.Id, column, row)) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < kMarkerModules && MarkerModuleIsBlack(marker.Id, end, row)) {
+                ++end;
+            }
+            AddBar(sheet, marker.X + column * kMarkerModulePixels,
+                   marker.Y + row * kMarkerModulePixels, (end - column) * kMarkerModulePixels,
+                   kMarkerModulePixels);
+            column = end;
+        }
+    }
+}
+
 // Any page one will do: only the places of its texts are used.
 TPageOneInput SamplePageOne() {
     return {
@@ -132,5 +153,8 @@ TPageLayout BuildCalibrationSheet() {
     AddCrosshair(sheet, right, bottom);
     AddRuler(sheet, true, kSheetWidth);
     AddRuler(sheet, false, kPageHeight);
+    for (const TCalibrationMarker& marker : kCalibrationMarkers) {
+        AddMarker(sheet, marker);
+    }
     return sheet;
 }

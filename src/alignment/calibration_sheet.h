@@ -5,7 +5,8 @@
 // Printed on plain paper through the same path as page one, then laid on a blank form against the
 // light: each of page one's fields is a thin box where its text starts, with the field's number
 // in it and a short label under it; crosshairs mark two far corners of the fields, and millimetre
-// rulers run along the top and left edges of the sheet.
+// rulers run along the top and left edges of the sheet. The markers of calibration_markers.h
+// let a scan or a photo of it be measured.
 TPageLayout BuildCalibrationSheet();
 
 // Page one's field boxes, in page one's drawing order.

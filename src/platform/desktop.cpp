@@ -79,6 +79,10 @@ QString TQtDesktop::SaveFileName(QWidget* owner, const QString& suggested) {
                                         QStringLiteral("CSV (*.csv)"));
 }
 
+QString TQtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
+    return QFileDialog::getOpenFileName(owner, ApplicationTitle(), QString(), filter);
+}
+
 void TQtDesktop::OpenUrl(const QString& address) {
     QDesktopServices::openUrl(QUrl(address));
 }

@@ -35,6 +35,9 @@ class TDesktop {
     virtual bool ExecDialog(QDialog& dialog) = 0;
     // The file to save under, chosen in the desktop's save dialog; empty when cancelled.
     virtual QString SaveFileName(QWidget* owner, const QString& suggested) = 0;
+    // The file to open, chosen in the desktop's open dialog among those `filter` lets through
+    // (Qt's filter text); empty when cancelled.
+    virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;
 };
 
 class TQtDesktop : public TDesktop {
@@ -48,6 +51,7 @@ class TQtDesktop : public TDesktop {
     bool ExecPrintDialog(QPrintDialog& dialog) override;
     bool ExecDialog(QDialog& dialog) override;
     QString SaveFileName(QWidget* owner, const QString& suggested) override;
+    QString OpenFileName(QWidget* owner, const QString& filter) override;
 };
 
 // The executable's file name up to its first full stop, every character after the first in

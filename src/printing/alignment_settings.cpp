@@ -77,6 +77,22 @@ TAlignmentSettings::TReading TAlignmentSettings::Read(const QString& printer, bo
     return reading;
 }
 
+std::optional<TFormOrigin> TAlignmentSettings::FormOrigin() const {
+    const std::unique_ptr<QSettings> settings = Open();
+    return ParseFormOrigin(settings->value(QStringLiteral("form/Origin")).toString().toStdString());
+}
+
+void TAlignmentSettings::SaveFormOrigin(const TFormOrigin& origin) {
+    const std::unique_ptr<QSettings> settings = Open();
+    settings->setValue(QStringLiteral("form/Origin"),
+                       QString::fromStdString(FormOriginText(origin)));
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        throw std::runtime_error(
+            ToQString(Messages().CannotSaveAlignment).arg(settings->fileName()).toStdString());
+    }
+}
+
 void TAlignmentSettings::Save(const QString& printer, const TPrinterAlignment& alignment) {
     const TAlignmentTexts texts = AlignmentTexts(alignment);
     const std::unique_ptr<QSettings> settings = Open();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "alignment/printer_alignment.h"
+#include "alignment_measure/form_origin.h"
 
 #include <QSet>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -29,6 +31,12 @@ class TAlignmentSettings {
 
     // Throws when the settings cannot be written.
     void Save(const QString& printer, const TPrinterAlignment& alignment);
+
+    // Where the page's corner falls on the office's form; none until it is set (or when what is
+    // stored is not one).
+    std::optional<TFormOrigin> FormOrigin() const;
+    // Throws when the settings cannot be written.
+    void SaveFormOrigin(const TFormOrigin& origin);
 
   private:
     // A fresh view of the file each time: what another program or the operator changed shows,

@@ -28,8 +28,10 @@ bool PrintsLossless(const TPageLayout& layout) {
 void PaintPageImage(QPainter& painter, const TPageImage& image, const TPageLayout& layout,
                     const TPageTransform& transform) {
     painter.save();
+    // On whatever the painter already does: a preview may draw the sheet smaller.
     painter.setTransform(
-        QTransform(transform.ScaleX, 0, 0, transform.ScaleY, transform.OffsetX, transform.OffsetY));
+        QTransform(transform.ScaleX, 0, 0, transform.ScaleY, transform.OffsetX, transform.OffsetY),
+        true);
     painter.setRenderHint(QPainter::LosslessImageRendering, PrintsLossless(layout));
     for (const QRect& region : InkRegions(image, DrawnAreas(layout))) {
         painter.drawImage(region.topLeft(), image.Region(region));

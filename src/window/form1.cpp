@@ -8,6 +8,7 @@
 #include "layout/page_one.h"
 #include "layout/page_two.h"
 #include "page_preview.h"
+#include "picture_source_dialog.h"
 #include "platform/auto_label.h"
 #include "platform/date_picker.h"
 #include "platform/desktop.h"
@@ -15,12 +16,14 @@
 #include "platform/labeled_edit.h"
 #include "platform/link_label.h"
 #include "platform/picture_control.h"
+#include "platform/picture_file.h"
 #include "platform/print_spooler.h"
 #include "platform/qt_conversions.h"
 #include "policy/figures.h"
 #include "policy/policy_period.h"
 #include "printing/page_painter.h"
 #include "printing/print_job.h"
+#include "refusal_text.h"
 #include "register/policy_record.h"
 #include "register/print_time.h"
 #include "register_store/form_stock_calls.h"
@@ -29,6 +32,12 @@
 #include "register_store/register_journal.h"
 #include "register_window.h"
 #include "stock_report_window.h"
+#include "scan_alignment_dialog.h"
+#include "sheet_detection/calibration_sheet_reader.h"
+#include "texts/scan_texts.h"
+#ifdef NOTARY_HAVE_SANE
+#include "scanning/sane_scanner.h"
+#endif
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 #include "texts/stock_texts.h"
@@ -41,6 +50,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -62,7 +72,8 @@ constexpr std::chrono::milliseconds kStockCheckWithin{150};
 
 } // namespace
 
-TForm1::TForm1(TDesktop& desktop) : desktop_(desktop) {
+TForm1::TForm1(TDesktop& desktop)
+    : desktop_(desktop), formPicture_(std::make_unique<TFormPictureFile>()) {
     CreateControls();
     SetTabOrder();
     RunGuarded(desktop_, this, [this] { FormCreate(); });
@@ -349,6 +360,8 @@ void TForm1::ConnectHandlers() {
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N6, &QAction::triggered, &TForm1::N6Click);
+    on(N12, &QAction::triggered, &TForm1::N12Click);
+    on(N13, &QAction::triggered, &TForm1::N13Click);
     on(N7, &QAction::triggered, &TForm1::N7Click);
     on(N9, &QAction::triggered, &TForm1::N9Click);
     on(N10, &QAction::triggered, &TForm1::N10Click);
@@ -418,6 +431,9 @@ void TForm1::ApplyLanguage(TLanguage language) {
     N4->setText(ToQString(printerTexts.CalibrationItem));
     N5->setText(ToQString(printerTexts.PreviewPageOneItem));
     N6->setText(ToQString(printerTexts.PreviewPageTwoItem));
+    const TScanTexts& scanTexts = ScanTexts(language);
+    N12->setText(ToQString(scanTexts.FormPictureItem));
+    N13->setText(ToQString(scanTexts.ScanAlignmentItem));
     N7->setText(ToQString(RegisterTexts(language).MenuItem));
     const TStockTexts& stockTexts = StockTexts(language);
     N8->setTitle(ToQString(stockTexts.Menu));
@@ -610,13 +626,116 @@ void TForm1::N6Click() {
 bool TForm1::Preview(bool pageOne, const TPageLayout& layout) {
     const TPrinterTexts& texts = PrinterTexts(SelectedLanguage());
     const QPrinter& printer = *PrintDialog1->printer();
+    // Page one is shown over the office's form, where there is a picture of it.
+    const QImage form = pageOne ? QImage::fromData(formPicture_->Load()) : QImage();
     TPagePreview preview(this,
                          ToQString(pageOne ? texts.PreviewPageOneTitle : texts.PreviewPageTwoTitle),
                          ToQString(texts.PrintButton), ToQString(texts.CloseButton), printer,
-                         layout, CurrentAlignment(printer, alignments_, desktop_, this));
+                         layout, CurrentAlignment(printer, alignments_, desktop_, this), form,
+                         ToQString(ScanTexts(SelectedLanguage()).SaveFormOriginButton));
+    preview.OnSaveFormOrigin = [this](const TFormOrigin& origin) {
+        RunGuarded(desktop_, this, [this, origin] {
+            alignments_.SaveFormOrigin(origin);
+            desktop_.ShowMessage(this, ToQString(ScanTexts(SelectedLanguage()).FormOriginSaved)
+                                           .arg(QLocale().toString(origin.XMm, 'f', 1),
+                                                QLocale().toString(origin.YMm, 'f', 1)));
+        });
+    };
     // Its Print prints only what the page's button would.
     preview.Print->setEnabled(FiguresShown());
     return desktop_.ExecDialog(preview);
+}
+
+std::optional<TGreyPicture> TForm1::AskForPicture(const QString& title) {
+    const TScanTexts& texts = ScanTexts(SelectedLanguage());
+    try {
+#ifdef NOTARY_HAVE_SANE
+        const TSaneSession sane;
+        QStringList scanners;
+        for (const std::string& name : sane.Scanners()) {
+            scanners << QString::fromStdString(name);
+        }
+#else
+        const QStringList scanners;
+#endif
+        TPictureSourceDialog source(this, texts, title, scanners);
+        if (!desktop_.ExecDialog(source)) {
+            return std::nullopt;
+        }
+#ifdef NOTARY_HAVE_SANE
+        if (source.ScanChosen()) {
+            return sane.Scan(source.Scanner->currentText().toStdString());
+        }
+#endif
+        const QString file = desktop_.OpenFileName(
+            this, ToQString(texts.PictureFilesFilter) +
+                      QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.pdf)"));
+        if (file.isEmpty()) {
+            return std::nullopt;
+        }
+        return ReadPictureFile(file);
+    } catch (const TMeasurementRefused& e) {
+        throw std::runtime_error(RefusalText(SelectedLanguage(), e).toStdString());
+#ifdef NOTARY_HAVE_SANE
+    } catch (const TScanError& e) {
+        const QString scanner = QString::fromStdString(e.Scanner);
+        throw std::runtime_error(
+            (e.Kind == TScanError::TKind::Busy ? ToQString(texts.ScannerBusy).arg(scanner)
+             : e.Kind == TScanError::TKind::Gone
+                 ? ToQString(texts.ScannerGone).arg(scanner)
+                 : ToQString(texts.ScanFailed).arg(scanner, QString::fromStdString(e.Status)))
+                .toStdString());
+#endif
+    }
+}
+
+// The form's picture straightened to the A4 sheet at a scale the preview shows it well at.
+void TForm1::N12Click() {
+    constexpr double kFormPictureDpi = 150;
+    const TScanTexts& texts = ScanTexts(SelectedLanguage());
+    const std::optional<TGreyPicture> picture = AskForPicture(ToQString(texts.FormPictureTitle));
+    if (!picture) {
+        return;
+    }
+    try {
+        formPicture_->Save(PngBytes(StraightenSheet(*picture, kFormPictureDpi)));
+    } catch (const TMeasurementRefused& e) {
+        throw std::runtime_error(RefusalText(SelectedLanguage(), e).toStdString());
+    }
+    desktop_.ShowMessage(this, ToQString(texts.FormPictureSaved));
+}
+
+void TForm1::N13Click() {
+    const TScanTexts& texts = ScanTexts(SelectedLanguage());
+    const std::optional<TGreyPicture> picture = AskForPicture(ToQString(texts.ScanAlignmentTitle));
+    if (!picture) {
+        return;
+    }
+    TPagePlacement measured;
+    try {
+        measured = MeasureCalibrationSheet(*picture);
+    } catch (const TMeasurementRefused& e) {
+        throw std::runtime_error(RefusalText(SelectedLanguage(), e).toStdString());
+    }
+    QStringList printers = QPrinterInfo::availablePrinterNames();
+    const QString current = AlignmentKey(*PrintDialog1->printer());
+    if (!current.isEmpty()) {
+        printers.removeAll(current);
+        printers.prepend(current);
+    }
+    TScanAlignmentDialog dialog(this, texts, printers, alignments_, measured);
+    if (!desktop_.ExecDialog(dialog)) {
+        return;
+    }
+    if (dialog.ReferenceChosen()) {
+        const TFormOrigin origin{measured.CornerXMm, measured.CornerYMm};
+        alignments_.SaveFormOrigin(origin);
+        desktop_.ShowMessage(this, ToQString(texts.FormOriginSaved)
+                                       .arg(QLocale().toString(origin.XMm, 'f', 1),
+                                            QLocale().toString(origin.YMm, 'f', 1)));
+    } else if (dialog.Alignment()) {
+        alignments_.Save(dialog.Printer->currentText(), *dialog.Alignment());
+    }
 }
 
 void TForm1::Label1Click() {

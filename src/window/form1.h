@@ -1,10 +1,12 @@
 #pragma once
 
+#include "alignment_measure/grey_picture.h"
 #include "layout/page_one.h"
 #include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
 #include "register_store/form_stock_calls.h"
+#include "printing/form_picture_store.h"
 
 #include <QMainWindow>
 
@@ -85,12 +87,15 @@ class TForm1 : public QMainWindow {
     QPushButton* Button2;
     QMenuBar* MainMenu1;
     QAction* N1;
-    // The printer menu beside the exit item: alignment, calibration sheet, the two previews.
+    // The printer menu beside the exit item: alignment, calibration sheet, the two previews, the
+    // form's picture and alignment from a scan or a photo.
     QMenu* N2;
     QAction* N3;
     QAction* N4;
     QAction* N5;
     QAction* N6;
+    QAction* N12;
+    QAction* N13;
     // The register of printed policies, beside the printer menu.
     QAction* N7;
     // The forms of strict accountability: receiving a batch, writing a form off, the usage
@@ -148,6 +153,8 @@ class TForm1 : public QMainWindow {
     void N9Click();
     void N10Click();
     void N11Click();
+    void N12Click();
+    void N13Click();
     void NotaryPicked(const QString& name);
 
     TPolicyInput ReadPolicyInput() const;
@@ -169,6 +176,9 @@ class TForm1 : public QMainWindow {
     // True when nothing runs past the edge, or the operator prints all the same.
     bool AskAboutTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
                                   const TPageTransform& transform);
+    // A scan or a picture file, as the operator chooses; none when cancelled. Throws with the
+    // reason in the window's language when it cannot be had.
+    std::optional<TGreyPicture> AskForPicture(const QString& title);
     void OpenRegister();
     // The operator says whether each policy a run that ended mid-print sent came out.
     void AskAboutUnfinishedPrints();
@@ -189,6 +199,7 @@ class TForm1 : public QMainWindow {
     // The print dialog's printer, kept with its settings for the whole run.
     std::unique_ptr<QPrinter> printer_;
     TAlignmentSettings alignments_;
+    std::unique_ptr<TFormPictureStore> formPicture_;
     std::unique_ptr<TRegisterCalls> register_;
     std::unique_ptr<TFormStockCalls> stock_;
     // Whether the office keeps forms, as the register said when the window opened (an office that

@@ -107,6 +107,8 @@ void TForm1::CreateControls() {
     N4 = Named(N2->addAction(QString()), "N4");
     N5 = Named(N2->addAction(QString()), "N5");
     N6 = Named(N2->addAction(QString()), "N6");
+    N12 = Named(N2->addAction(QString()), "N12");
+    N13 = Named(N2->addAction(QString()), "N13");
     N7 = Named(MainMenu1->addAction(QString()), "N7");
     N8 = Named(MainMenu1->addMenu(QString()), "N8");
     N9 = Named(N8->addAction(QString()), "N9");

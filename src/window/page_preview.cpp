@@ -8,6 +8,7 @@
 #include "printing/page_painter.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -16,9 +17,10 @@
 
 TPagePreview::TPagePreview(QWidget* parent, const QString& title, const QString& printCaption,
                            const QString& closeCaption, const QPrinter& printer,
-                           const TPageLayout& layout, const TPrinterAlignment& alignment)
+                           const TPageLayout& layout, const TPrinterAlignment& alignment,
+                           const QImage& formPicture, const QString& saveFormOriginCaption)
     : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      layout_(layout), image_(std::make_unique<TPageImage>()) {
+      layout_(layout), image_(std::make_unique<TPageImage>()), formPicture_(formPicture) {
     setWindowTitle(title);
     // A printer of the preview's own, set up as the chosen one will print.
     if (printer.outputFormat() == QPrinter::NativeFormat) {
@@ -41,6 +43,14 @@ TPagePreview::TPagePreview(QWidget* parent, const QString& title, const QString&
     auto* buttons = new QDialogButtonBox(this);
     Print = buttons->addButton(printCaption, QDialogButtonBox::AcceptRole);
     Close = buttons->addButton(closeCaption, QDialogButtonBox::RejectRole);
+    if (!formPicture_.isNull()) {
+        SaveFormOrigin = buttons->addButton(saveFormOriginCaption, QDialogButtonBox::ActionRole);
+        connect(SaveFormOrigin, &QPushButton::clicked, this, [this] {
+            if (OnSaveFormOrigin) {
+                OnSaveFormOrigin(PageCorner());
+            }
+        });
+    }
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -53,23 +63,79 @@ QPageLayout TPagePreview::PageLayout() const {
     return printer_->pageLayout();
 }
 
+TPageTransform TPagePreview::MovedTransform() const {
+    constexpr double kMmPerInch = 25.4;
+    TPageTransform moved = transform_;
+    moved.OffsetX += moved_.x() / kMmPerInch * printer_->resolution();
+    moved.OffsetY += moved_.y() / kMmPerInch * printer_->resolution();
+    return moved;
+}
+
+TFormOrigin TPagePreview::PageCorner() const {
+    constexpr double kMmPerInch = 25.4;
+    const QRectF printable = printer_->pageLayout().paintRect(QPageLayout::Millimeter);
+    const TPageTransform moved = MovedTransform();
+    return {printable.left() + moved.OffsetX / printer_->resolution() * kMmPerInch,
+            printable.top() + moved.OffsetY / printer_->resolution() * kMmPerInch};
+}
+
+void TPagePreview::keyPressEvent(QKeyEvent* event) {
+    if (formPicture_.isNull()) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const QPointF step = event->key() == Qt::Key_Left    ? QPointF(-kFormOriginStepMm, 0)
+                         : event->key() == Qt::Key_Right ? QPointF(kFormOriginStepMm, 0)
+                         : event->key() == Qt::Key_Up    ? QPointF(0, -kFormOriginStepMm)
+                         : event->key() == Qt::Key_Down  ? QPointF(0, kFormOriginStepMm)
+                                                         : QPointF();
+    if (step.isNull()) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    moved_ += step;
+    View->updatePreview();
+}
+
+QImage TPagePreview::SheetImage(int dpi) const {
+    const int resolution = printer_->resolution();
+    const QRect sheet = printer_->pageLayout().fullRectPixels(resolution);
+    const QRect printable = printer_->pageLayout().paintRectPixels(resolution);
+    QImage image(sheet.size() * dpi / resolution, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(double(dpi) / resolution, double(dpi) / resolution);
+    painter.translate(printable.topLeft() - sheet.topLeft());
+    PaintSheet(painter, resolution, sheet, printable);
+    return image;
+}
+
 void TPagePreview::Paint(QPrinter* printer) {
     QPainter painter(printer);
     const int dpi = printer->resolution();
-    const QRect sheet = printer->pageLayout().fullRectPixels(dpi);
-    const QRect printable = printer->pageLayout().paintRectPixels(dpi);
+    PaintSheet(painter, dpi, printer->pageLayout().fullRectPixels(dpi),
+               printer->pageLayout().paintRectPixels(dpi));
+}
+
+void TPagePreview::PaintSheet(QPainter& painter, int dpi, const QRect& sheet,
+                              const QRect& printable) const {
     // The painter's origin is the printable area's corner.
+    const QRect sheetHere = sheet.translated(-printable.topLeft());
+    if (!formPicture_.isNull()) {
+        painter.drawImage(QRectF(sheetHere), formPicture_);
+    }
     painter.setPen(QPen(Qt::gray, 0, Qt::DashLine));
-    painter.drawRect(sheet.translated(-printable.topLeft()).adjusted(0, 0, -1, -1));
+    painter.drawRect(sheetHere.adjusted(0, 0, -1, -1));
     painter.setPen(QPen(Qt::blue, 0, Qt::DotLine));
     painter.drawRect(QRect(QPoint(0, 0), printable.size()).adjusted(0, 0, -1, -1));
-    PaintPageImage(painter, *image_, layout_, transform_);
+    const TPageTransform moved = MovedTransform();
+    PaintPageImage(painter, *image_, layout_, moved);
     painter.setPen(QPen(Qt::red, dpi / 100.0));
     for (const std::size_t i : pastEdge_) {
         const TPageItem& item = layout_.Items[i];
         const int width = PageFont().Advance(ToQString(std::get<std::u16string>(item.Content)));
-        painter.drawRect(QRectF(
-            QPointF(transform_.X(item.X), transform_.Y(item.Y)),
-            QPointF(transform_.X(item.X + width), transform_.Y(item.Y + TPageFont::kCellHeight))));
+        painter.drawRect(
+            QRectF(QPointF(moved.X(item.X), moved.Y(item.Y)),
+                   QPointF(moved.X(item.X + width), moved.Y(item.Y + TPageFont::kCellHeight))));
     }
 }

@@ -61,6 +61,9 @@ class TRecordingDesktop : public TDesktop {
     // Where the stand-in user saves; empty to cancel.
     QString SaveAs;
     QString SaveFileName(QWidget*, const QString&) override { return SaveAs; }
+    // The file the stand-in user opens; empty to cancel.
+    QString OpenFrom;
+    QString OpenFileName(QWidget*, const QString&) override { return OpenFrom; }
 
     bool ExecPrintDialog(QPrintDialog& dialog) override {
         Dialogs.append({dialog.options(), dialog.minPage(), dialog.maxPage(), dialog.fromPage(),

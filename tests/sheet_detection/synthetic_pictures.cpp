@@ -1,0 +1,134 @@
+#include "synthetic_pictures.h"
+
+#include "alignment/printer_alignment.h"
+#include "alignment_measure/page_placement.h"
+#include "printing/page_image.h"
+#include "sheet_detection/picture_mat.h"
+
+#include <QImage>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kSheetDpi = kPageImageDpi;
+
+TGreyPicture Blank(int width, int height, double dpi) {
+    TGreyPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.DotsPerInch = dpi;
+    picture.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 255);
+    return picture;
+}
+
+cv::Mat Mat(TGreyPicture& picture) {
+    return {picture.Height, picture.Width, CV_8UC1, picture.Pixels.data()};
+}
+
+double Radians(double degrees) {
+    return degrees * std::numbers::pi / 180;
+}
+
+} // namespace
+
+TGreyPicture DrawnPage(const TPageLayout& layout) {
+    TPageImage image;
+    image.FillWhite();
+    DrawLayout(image, layout, Qt::black);
+    const QImage grey = image.Region(QRect(0, 0, kPageWidth, kPageHeight))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    TGreyPicture page = Blank(kPageWidth, kPageHeight, kPageImageDpi);
+    for (int y = 0; y < kPageHeight; ++y) {
+        std::copy_n(grey.constScanLine(y), kPageWidth,
+                    page.Pixels.begin() + std::ptrdiff_t{y} * kPageWidth);
+    }
+    return page;
+}
+
+TGreyPicture PrintedSheet(const TGreyPicture& page, const TPrintedAt& printedAt) {
+    const cv::Mat pageMat = PictureMat(page);
+    const int width = static_cast<int>(std::lround(kSheetWidthMm / kMmPerInch * kSheetDpi));
+    const int height = static_cast<int>(std::lround(kSheetHeightMm / kMmPerInch * kSheetDpi));
+    TGreyPicture sheet = Blank(width, height, kSheetDpi);
+    // Page and sheet are both 600 dpi, pixel centres at whole coordinates: the page's pixel i
+    // goes to corner + (1 + scale) × (i + 1/2) - 1/2.
+    const double factorX = 1 + printedAt.ScaleXPercent / 100;
+    const double factorY = 1 + printedAt.ScaleYPercent / 100;
+    const double pixelsPerMm = kSheetDpi / kMmPerInch;
+    const cv::Mat pageToSheet = (cv::Mat_<double>(2, 3) << factorX, 0,
+                                 printedAt.CornerXMm * pixelsPerMm + 0.5 * factorX - 0.5, 0,
+                                 factorY, printedAt.CornerYMm * pixelsPerMm + 0.5 * factorY - 0.5);
+    cv::warpAffine(pageMat, Mat(sheet), pageToSheet, cv::Size(width, height), cv::INTER_LINEAR,
+                   cv::BORDER_CONSTANT, cv::Scalar(255));
+    return sheet;
+}
+
+TGreyPicture TakePicture(const TGreyPicture& sheet, const TTaking& taking) {
+    cv::Mat picture;
+    const double sheetPixelsPerMm = sheet.DotsPerInch / kMmPerInch;
+    if (!taking.Photo) {
+        // A letter-wide scanner bed, its lid white.
+        const double scale = taking.Dpi / sheet.DotsPerInch;
+        const int width = static_cast<int>(std::lround(216 / kMmPerInch * taking.Dpi));
+        const int height = static_cast<int>(std::lround(kSheetHeightMm / kMmPerInch * taking.Dpi));
+        const cv::Mat sheetToScan =
+            (cv::Mat_<double>(2, 3) << scale, 0, 0.5 * scale - 0.5, 0, scale, 0.5 * scale - 0.5);
+        cv::Mat smooth;
+        cv::GaussianBlur(PictureMat(sheet), smooth, cv::Size(), 0.5 / scale);
+        cv::warpAffine(smooth, picture, sheetToScan, cv::Size(width, height), cv::INTER_LINEAR,
+                       cv::BORDER_CONSTANT, cv::Scalar(250));
+    } else {
+        // A camera above the sheet's centre, tilted about the sheet's width, the paper turned on
+        // the table; the sheet about 2800 pixels high in a 3000 x 4000 picture.
+        const double tilt = Radians(taking.TiltDegrees), turn = Radians(taking.TurnDegrees);
+        const double focal = 3000, distance = 340;
+        const cv::Matx33d camera(focal, 0, 1500, 0, focal, 2000, 0, 0, 1);
+        const cv::Matx33d tilted(1, 0, 0, 0, std::cos(tilt), -std::sin(tilt), 0, std::sin(tilt),
+                                 std::cos(tilt));
+        const cv::Matx33d turned(std::cos(turn), -std::sin(turn), 0, std::sin(turn), std::cos(turn),
+                                 0, 0, 0, 1);
+        const cv::Matx33d rotation = tilted * turned;
+        // Sheet pixel → mm about the sheet's centre → the camera's picture.
+        const cv::Matx33d sheetToMm(
+            1 / sheetPixelsPerMm, 0, (0.5 / sheetPixelsPerMm) - kSheetWidthMm / 2, 0,
+            1 / sheetPixelsPerMm, (0.5 / sheetPixelsPerMm) - kSheetHeightMm / 2, 0, 0, 1);
+        const cv::Matx33d plane(rotation(0, 0), rotation(0, 1), 0, rotation(1, 0), rotation(1, 1),
+                                0, rotation(2, 0), rotation(2, 1), distance);
+        const cv::Matx33d sheetToPhoto = camera * plane * sheetToMm;
+        cv::Mat smooth;
+        cv::GaussianBlur(PictureMat(sheet), smooth, cv::Size(), 1.0);
+        cv::warpPerspective(smooth, picture, cv::Mat(sheetToPhoto), cv::Size(3000, 4000),
+                            cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(45));
+    }
+    if (taking.CutPixels > 0) {
+        picture = picture.colRange(0, picture.cols - taking.CutPixels).clone();
+    }
+    cv::Mat light(picture.size(), CV_32F);
+    for (int y = 0; y < light.rows; ++y) {
+        for (int x = 0; x < light.cols; ++x) {
+            light.at<float>(y, x) = static_cast<float>(
+                1 - taking.UnevenLight * (double(x) / light.cols + double(y) / light.rows) / 2);
+        }
+    }
+    cv::Mat lit;
+    picture.convertTo(lit, CV_32F);
+    lit = lit.mul(light);
+    if (taking.BlurPixels > 0) {
+        cv::GaussianBlur(lit, lit, cv::Size(), taking.BlurPixels);
+    }
+    if (taking.NoiseGreys > 0) {
+        cv::Mat noise(lit.size(), CV_32F);
+        cv::setRNGSeed(18);
+        cv::randn(noise, 0, taking.NoiseGreys);
+        lit += noise;
+    }
+    TGreyPicture taken = Blank(picture.cols, picture.rows, taking.Photo ? 0 : taking.Dpi);
+    lit.convertTo(Mat(taken), CV_8U);
+    return taken;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "alignment_measure/grey_picture.h"
+#include "layout/page_layout.h"
+
+// Scans and photos of a printed page made the way a scanner or a camera would see it, from the
+// page the program itself draws.
+
+// Where the printer put the page on the A4 sheet: its corner in mm from the sheet's corner, its
+// scales in %.
+struct TPrintedAt {
+    double CornerXMm = 0, CornerYMm = 0, ScaleXPercent = 0, ScaleYPercent = 0;
+};
+
+// How the picture was taken. A scan has the sheet against the scanner's corner at `Dpi` (the
+// scanner's white lid around it); a photo shows it on a dark surface, the camera tilted by
+// `TiltDegrees` and the paper turned by `TurnDegrees`, the picture carrying no resolution.
+struct TTaking {
+    bool Photo = false;
+    double Dpi = 300;
+    double TiltDegrees = 0, TurnDegrees = 0;
+    double BlurPixels = 0;  // the Gaussian's sigma
+    double NoiseGreys = 0;  // the noise's sigma
+    double UnevenLight = 0; // the share of light lost from one corner to the opposite one
+    // Picture pixels cut off the photo's right side, or the scan's.
+    int CutPixels = 0;
+};
+
+// The page image as DrawLayout draws the layout, in greys.
+TGreyPicture DrawnPage(const TPageLayout& layout);
+
+// The drawn page printed on a white sheet as `printedAt` says, at the page's 600 dpi.
+TGreyPicture PrintedSheet(const TGreyPicture& page, const TPrintedAt& printedAt);
+
+// The printed sheet (at 600 dpi, from PrintedSheet) as a scanner or a camera takes it.
+TGreyPicture TakePicture(const TGreyPicture& sheet, const TTaking& taking);

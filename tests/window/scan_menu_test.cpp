@@ -1,0 +1,183 @@
+// The form's picture, the preview over it, and alignment from a scan, through the printer menu.
+#include "window/form_driver.h"
+
+#include "printing/alignment_settings.h"
+#include "printing/calibration_pdf.h"
+#include "printing/form_picture_store.h"
+#include "printing/print_job.h"
+#include "window/page_preview.h"
+#include "window/picture_source_dialog.h"
+#include "window/scan_alignment_dialog.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+// Opens the file the stand-in user picks in the picture source dialog; then does `next` with
+// the dialog that follows.
+void OpenFileThen(TFormDriver& d, const QString& file, std::function<bool(QDialog&)> next) {
+    d.Desktop.OpenFrom = file;
+    d.Desktop.OnDialog = [&d, next](QDialog& shown) {
+        if (auto* source = dynamic_cast<TPictureSourceDialog*>(&shown)) {
+            source->OpenFile->click();
+            return true;
+        }
+        return next(shown);
+    };
+}
+
+TEST(ScanMenu, OffersTheFormPictureAndScanAlignmentInTheWindowsLanguage) {
+    TFormDriver d;
+    EXPECT_EQ(d.Form->N12->text(), u"Бланк расми");
+    EXPECT_EQ(d.Form->N13->text(), u"Скандан тўғрилаш");
+    TFormDriver::Choose(d.Form->ComboBox2, 1);
+    EXPECT_EQ(d.Form->N12->text(), u"Изображение бланка");
+    EXPECT_EQ(d.Form->N13->text(), u"Выравнивание по скану");
+}
+
+// A scan of the calibration sheet printed at its true place: without a form origin the dialog
+// says how to set one and saves nothing; used as the reference, the measured corner is the form
+// origin; with an origin, Save keeps the alignment that moves the page onto it.
+TEST(ScanMenu, AlignsFromAScanOnceTheFormOriginIsSet) {
+    QTemporaryDir folder;
+    const QString sheet = folder.filePath(QStringLiteral("sheet.pdf"));
+    WriteCalibrationSheetPdf(sheet);
+    TFormDriver d;
+    TAlignmentSettings settings;
+    const QString printer = QStringLiteral("Office laser");
+    const auto choosePrinter = [&printer](TScanAlignmentDialog& dialog) {
+        dialog.Printer->clear();
+        dialog.Printer->addItem(printer);
+    };
+
+    bool refused = false;
+    OpenFileThen(d, sheet, [&](QDialog& shown) {
+        auto& dialog = dynamic_cast<TScanAlignmentDialog&>(shown);
+        choosePrinter(dialog);
+        refused = !dialog.Save->isEnabled() && dialog.Result->text().contains(u"Бланк боши");
+        EXPECT_TRUE(dialog.Measurement->text().contains(u"4-маркер"));
+        dialog.UseAsReference->click();
+        return true;
+    });
+    d.Form->N13->trigger();
+    EXPECT_TRUE(refused);
+    ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    const std::optional<TFormOrigin> reference = settings.FormOrigin();
+    ASSERT_TRUE(reference.has_value());
+    EXPECT_NEAR(reference->XMm, 0, 0.2);
+    EXPECT_NEAR(reference->YMm, 0, 0.2);
+
+    settings.SaveFormOrigin({2.5, -3});
+    OpenFileThen(d, sheet, [&](QDialog& shown) {
+        auto& dialog = dynamic_cast<TScanAlignmentDialog&>(shown);
+        choosePrinter(dialog);
+        EXPECT_TRUE(dialog.Save->isEnabled());
+        dialog.Save->click();
+        return true;
+    });
+    d.Form->N13->trigger();
+    ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    const TPrinterAlignment saved = settings.Read(printer).Alignment;
+    EXPECT_NEAR(saved.OffsetXMm, 2.5, 0.2);
+    EXPECT_NEAR(saved.OffsetYMm, -3, 0.2);
+    EXPECT_NEAR(saved.ScaleXPercent, 0, 0.05);
+    EXPECT_NEAR(saved.ScaleYPercent, 0, 0.05);
+}
+
+TEST(ScanMenu, RefusesAPictureWithTheReason) {
+    QTemporaryDir folder;
+    const QString note = folder.filePath(QStringLiteral("note.png"));
+    QFile(note).open(QIODevice::WriteOnly);
+    TFormDriver d;
+    OpenFileThen(d, note, [](QDialog&) { return false; });
+    d.Form->N13->trigger();
+    ASSERT_EQ(d.Desktop.Errors.size(), 1);
+    EXPECT_TRUE(d.Desktop.Errors.front().startsWith(u"Расмни ўқиб бўлмади"));
+}
+
+// A blank form scanned at 300 dpi with a dark field mark; its picture is kept straightened to the
+// sheet, and page one's preview shows it under the page: the mark where the form has it, a text's
+// ink where the page's corner and the arrow keys put it. Saving keeps that corner as the form
+// origin.
+TEST(ScanMenu, PreviewDrawsThePageOverTheFormPictureWhereItWillPrint) {
+    QTemporaryDir folder;
+    QImage form(2480, 3508, QImage::Format_Grayscale8);
+    form.fill(Qt::white);
+    const auto at300 = [](double mm) { return static_cast<int>(mm / kMmPerInch * 300); };
+    QPainter(&form).fillRect(QRect(at300(150), at300(30), at300(20), at300(10)), Qt::black);
+    form.setDotsPerMeterX(11811);
+    form.setDotsPerMeterY(11811);
+    const QString scan = folder.filePath(QStringLiteral("form.png"));
+    ASSERT_TRUE(form.save(scan));
+
+    TFormDriver d;
+    d.FillNotary();
+    TFormDriver::Choose(d.Form->ComboBox1, 0);
+    d.Calculate();
+    OpenFileThen(d, scan, [](QDialog&) { return false; });
+    d.Form->N12->trigger();
+    ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    EXPECT_FALSE(TFormPictureFile().Load().isEmpty());
+
+    // The chosen printer's alignment moves and stretches the page over the form.
+    const QString key = AlignmentKey(*d.Form->PrintDialog1->printer());
+    TAlignmentSettings alignments;
+    if (!key.isEmpty()) {
+        alignments.Save(key, {1.5, 2.5, 1, -1});
+    }
+    const TPrinterAlignment alignment = alignments.Read(key, false).Alignment;
+    std::optional<TFormOrigin> saved;
+    d.Desktop.OnDialog = [&](QDialog& shown) {
+        auto& preview = dynamic_cast<TPagePreview&>(shown);
+        EXPECT_NE(preview.SaveFormOrigin, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(&preview, Qt::Key_Right);
+        }
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(&preview, Qt::Key_Down);
+        }
+        const TFormOrigin corner = preview.PageCorner();
+        const QImage sheet = preview.SheetImage(100);
+        const auto dark = [&sheet](double xMm, double yMm) {
+            const QPoint p(static_cast<int>(xMm / kMmPerInch * 100),
+                           static_cast<int>(yMm / kMmPerInch * 100));
+            return qGray(sheet.pixel(p)) < 128;
+        };
+        // The form's mark.
+        EXPECT_TRUE(dark(160, 35));
+        EXPECT_FALSE(dark(145, 35));
+        // The notary's name starts at (300, 3400) on the page: its first letter's ink lies in
+        // the 3 mm after the corner's place, and none in the 3 mm before it.
+        const double x = corner.XMm + (1 + alignment.ScaleXPercent / 100) * 300 * kMmPerInch / 600;
+        const double y = corner.YMm + (1 + alignment.ScaleYPercent / 100) * 3400 * kMmPerInch / 600;
+        int inkAfter = 0, inkBefore = 0;
+        for (double dx = 0.2; dx < 3; dx += 0.25) {
+            for (double dy = 0.5; dy < 4; dy += 0.25) {
+                inkAfter += dark(x + dx, y + dy) ? 1 : 0;
+                inkBefore += dark(x - dx - 0.3, y + dy) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inkAfter, 3);
+        EXPECT_EQ(inkBefore, 0);
+        preview.OnSaveFormOrigin = [&saved](const TFormOrigin& origin) { saved = origin; };
+        preview.SaveFormOrigin->click();
+        EXPECT_TRUE(saved.has_value());
+        if (saved) {
+            EXPECT_NEAR(saved->XMm, corner.XMm, 1e-9);
+        }
+        return false;
+    };
+    d.Form->N5->trigger();
+    EXPECT_EQ(d.Desktop.DialogsShown, 2);
+}
+
+} // namespace
