@@ -10,13 +10,10 @@ test:
 run: build
 	@scripts/run.sh
 
-# Print request, register, form report and scan-measuring timings and memory against their bars;
-# writes its files in build/bench-run.
+# Print request, register, form report, scan-measuring and office-register timings and memory
+# against their bars; see scripts/bench.sh. Writes its files in build/bench-run.
 bench: build
-	mkdir -p build/bench-run && cd build/bench-run && QT_QPA_PLATFORM=offscreen ../print_bench
-	cd build/bench-run && QT_QPA_PLATFORM=offscreen ../register_bench
-	cd build/bench-run && QT_QPA_PLATFORM=offscreen ../form_stock_bench
-	cd build/bench-run && QT_QPA_PLATFORM=offscreen ../detection_bench
+	@scripts/bench.sh
 
 # The Debian package, build/notary-polis_<version>_amd64.deb.
 package: build

@@ -13,6 +13,7 @@ TRegisterCalls::~TRegisterCalls() {
 void TRegisterCalls::LeaveUnanswered(std::chrono::milliseconds waited) {
     thread_->Abandon();
     thread_ = std::make_unique<TStoreThread>(connection_);
+    answering_ = false;
     throw TRegisterError(
         ToQString(Messages().RegisterNotAnswering)
             .arg(connection_.Name())

@@ -45,20 +45,25 @@ class TRegisterCalls : public QObject {
         if (answer.wait_for(within) == std::future_status::timeout) {
             LeaveUnanswered(within);
         }
+        answering_ = true;
         return answer.get();
     }
 
     // Runs `call(store)` on the register's thread and gives what it returns to `then` on the
     // window's thread once it comes; nothing when the call fails.
     template <typename Call, typename Then> void Later(Call call, Then then) {
-        thread_->Post([replies = replies_, call = std::move(call),
+        thread_->Post([replies = replies_, self = this, call = std::move(call),
                        then = std::move(then)](TRegisterStore& store) mutable {
             auto result = call(store);
-            replies->Send([then = std::move(then), result = std::move(result)]() mutable {
+            replies->Send([self, then = std::move(then), result = std::move(result)]() mutable {
+                self->answering_ = true;
                 then(std::move(result));
             });
         });
     }
+
+    // False from a call that went unanswered until a call is answered again.
+    bool Answering() const { return answering_; }
 
   private:
     // The thread of a call that did not answer in time is left to it; throws saying so.
@@ -67,4 +72,5 @@ class TRegisterCalls : public QObject {
     std::shared_ptr<TReplyChannel> replies_ = TReplyChannel::For(this);
     TRegisterConnection connection_;
     std::unique_ptr<TStoreThread> thread_;
+    bool answering_ = true;
 };

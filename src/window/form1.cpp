@@ -31,9 +31,9 @@
 #include "register_store/register_delivery.h"
 #include "register_store/register_journal.h"
 #include "register_window.h"
-#include "stock_report_window.h"
 #include "scan_alignment_dialog.h"
 #include "sheet_detection/calibration_sheet_reader.h"
+#include "stock_report_window.h"
 #include "texts/scan_texts.h"
 #ifdef NOTARY_HAVE_SANE
 #include "scanning/sane_scanner.h"
@@ -219,6 +219,11 @@ bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed) {
     // last asked, the register is waited for only briefly, so that in an office without stock a
     // server that stopped answering does not hold up the print. A register out of reach gives no
     // form: the page prints as in an office without stock.
+    // A register that left a call unanswered is not waited for again until it answers one.
+    if (!keepsStock_ && !register_->Answering()) {
+        stock_->KeepsStockLater([this](bool keeps) { keepsStock_ = keeps; });
+        return true;
+    }
     try {
         keepsStock_ =
             stock_->KeepsStock(keepsStock_ ? TRegisterCalls::kAnswerWithin : kStockCheckWithin);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -38,7 +39,13 @@ struct TFormDriver {
     TRecordingDesktop Desktop;
     std::unique_ptr<TForm1> Form;
 
-    TFormDriver() : Form(std::make_unique<TForm1>(Desktop)) {
+    TFormDriver() : TFormDriver([](TRecordingDesktop&) {}) {}
+
+    // The stand-in desktop prepared before the window is made: for what the window asks as it
+    // opens.
+    explicit TFormDriver(const std::function<void(TRecordingDesktop&)>& prepare) {
+        prepare(Desktop);
+        Form = std::make_unique<TForm1>(Desktop);
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }

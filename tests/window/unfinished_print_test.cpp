@@ -1,0 +1,115 @@
+// A program killed after the printer took page one and before it could note so: at the next start
+// the operator is asked whether the form came out, and the answer alone decides whether the policy
+// goes into the register.
+#include "window/form_driver.h"
+
+#include "platform/qt_conversions.h"
+#include "register_store/register_journal.h"
+#include "register_store/register_store.h"
+#include "support/scratch_directory.h"
+#include "texts/messages.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The journal's write lock, taken once it holds a record being printed and kept for the object's
+// life: a program that printed that record waits, unable to note that the page was taken.
+class TJournalHeld {
+  public:
+    TJournalHeld() {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(TRegisterJournal::DefaultPath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM journal WHERE state = 0")) &&
+                        q.next() && q.value(0).toInt() == 1) {
+                        held_ = true;
+                        return;
+                    }
+                    q.finish();
+                    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                }
+            }
+            QThread::msleep(2);
+        }
+    }
+    ~TJournalHeld() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    TJournalHeld(const TJournalHeld&) = delete;
+    TJournalHeld& operator=(const TJournalHeld&) = delete;
+
+    bool Held() const { return held_; }
+
+  private:
+    QString name_ = QStringLiteral("held-journal");
+    bool held_ = false;
+};
+
+// Whether the PDF printer finished the file: the spooler took the page.
+bool Finished(const QString& pdf) {
+    QFile file(pdf);
+    return file.open(QIODevice::ReadOnly) && file.size() > 16 &&
+           (file.seek(file.size() - 16), file.readAll().contains("%%EOF"));
+}
+
+TEST(UnfinishedPrint, TheOperatorSaysWhetherAKilledProgramsFormCameOut) {
+    for (const bool cameOut : {false, true}) {
+        SCOPED_TRACE(cameOut ? "the form came out" : "no form came out");
+        TScratchDirectory current;
+        QTemporaryDir output;
+        const QString pdf = output.filePath(QStringLiteral("printed.pdf"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(NOTARY_PRINT_CHILD), {pdf});
+        ASSERT_TRUE(child.waitForStarted());
+        {
+            const TJournalHeld journal;
+            ASSERT_TRUE(journal.Held()) << "the child never began to print";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Finished(pdf); }, 60000));
+            child.kill();
+            ASSERT_TRUE(child.waitForFinished());
+        }
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+        // Asked as the window opens, before the operator does anything.
+        TFormDriver d([cameOut](TRecordingDesktop& desktop) { desktop.AnswerYes = cameOut; });
+        ASSERT_EQ(d.Desktop.Questions.size(), 1);
+        EXPECT_TRUE(d.Desktop.Questions[0].startsWith(
+            ToQString(Messages().UnfinishedPrint).section(u'%', 0, 0)))
+            << d.Desktop.Questions[0].toStdString();
+        EXPECT_TRUE(d.Desktop.Questions[0].contains(u"2 230 000"))
+            << d.Desktop.Questions[0].toStdString();
+        ASSERT_TRUE(d.RegisterCaughtUp());
+        const auto records = TRegisterStore(RegisterConnectionFromSettings()).All();
+        EXPECT_EQ(records.size(), cameOut ? 1u : 0u);
+        // Answered once: the next start asks nothing.
+        TFormDriver later;
+        EXPECT_TRUE(later.Desktop.Questions.isEmpty());
+        if (cameOut && !records.empty()) {
+            EXPECT_EQ(records[0].NotaryName, u"Каримов А. Б., Х/Р 20208000, ИНН 123456789");
+            EXPECT_EQ(records[0].PremiumDisplay, u"2 230 000");
+        }
+    }
+}
+
+} // namespace
