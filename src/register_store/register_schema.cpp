@@ -1,6 +1,7 @@
 #include "register_schema.h"
 
 #include "form_stock_schema.h"
+#include "register_form_picture.h"
 #include "register/record_history.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
@@ -95,6 +96,7 @@ std::array<QStringList, kRegisterSchemaVersion> Steps(bool postgres) {
             QStringLiteral("CREATE UNIQUE INDEX policies_uid ON policies (uid)"),
         },
         FormStockSchemaStep(postgres),
+        FormPictureSchemaStep(postgres),
     }};
 }
 

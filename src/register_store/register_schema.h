@@ -3,7 +3,7 @@
 #include <QSqlDatabase>
 
 // The schema version the code brings a register up to.
-inline constexpr int kRegisterSchemaVersion = 4;
+inline constexpr int kRegisterSchemaVersion = 5;
 
 // Brings the register's schema up to date, a step for each version it lacks. Workstations
 // starting at once against a new or older register take the steps one at a time (PostgreSQL: an

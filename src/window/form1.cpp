@@ -32,6 +32,7 @@
 #include "register_store/register_journal.h"
 #include "register_window.h"
 #include "scan_alignment_dialog.h"
+#include "shared_form_picture.h"
 #include "sheet_detection/calibration_sheet_reader.h"
 #include "stock_report_window.h"
 #include "texts/scan_texts.h"
@@ -93,6 +94,9 @@ void TForm1::OpenRegister() {
     const TRegisterConnection connection = RegisterConnectionFromSettings();
     register_ = std::make_unique<TRegisterCalls>(connection);
     stock_ = std::make_unique<TFormStockCalls>(*register_);
+    if (connection.Driver == u"QPSQL") {
+        formPicture_ = std::make_unique<TSharedFormPicture>(*register_);
+    }
     NotaryCompleter = new QCompleter(new QStringListModel(this), this);
     NotaryCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     NotaryCompleter->setFilterMode(Qt::MatchContains);
