@@ -8,12 +8,16 @@
 #include "printing/page_painter.h"
 
 #include <QDialogButtonBox>
+#include <QGraphicsView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TPagePreview::TPagePreview(QWidget* parent, const QString& title, const QString& printCaption,
                            const QString& closeCaption, const QPrinter& printer,
@@ -55,6 +59,11 @@ TPagePreview::TPagePreview(QWidget* parent, const QString& title, const QString&
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(View, &QPrintPreviewWidget::paintRequested, this, &TPagePreview::Paint);
+    if (!formPicture_.isNull()) {
+        if (auto* view = View->findChild<QGraphicsView*>()) {
+            view->viewport()->installEventFilter(this);
+        }
+    }
 }
 
 TPagePreview::~TPagePreview() = default;
@@ -95,6 +104,36 @@ void TPagePreview::keyPressEvent(QKeyEvent* event) {
     }
     moved_ += step;
     View->updatePreview();
+}
+
+bool TPagePreview::eventFilter(QObject* watched, QEvent* event) {
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (mouse == nullptr) {
+        return QDialog::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        dragFrom_ = mouse->position();
+        movedAtDragStart_ = moved_;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        dragFrom_.reset();
+        return true;
+    }
+    if (event->type() != QEvent::MouseMove || !dragFrom_) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // The view shows the sheet at its zoom times its true size on this screen; the page keeps
+    // to the arrow keys' 0.1 mm steps.
+    constexpr double kMmPerInch = 25.4;
+    const double mmPerPixel = kMmPerInch / (View->logicalDpiX() * View->zoomFactor());
+    const QPointF dragged = (mouse->position() - *dragFrom_) * mmPerPixel;
+    const auto step = [](double mm) {
+        return std::round(mm / kFormOriginStepMm) * kFormOriginStepMm;
+    };
+    moved_ = movedAtDragStart_ + QPointF(step(dragged.x()), step(dragged.y()));
+    View->updatePreview();
+    return true;
 }
 
 QImage TPagePreview::SheetImage(int dpi) const {

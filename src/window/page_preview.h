@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -25,8 +26,8 @@ class TPageImage;
 // that runs past the printable area framed in red. Nothing is written to disk; accepting the
 // dialog asks for the page to be printed the usual way. A printer without A4 is an error.
 // Given the office's form picture, the sheet shows the form under the page; the arrow keys then
-// move the page over it in 0.1 mm steps, and SaveFormOrigin keeps where its corner lies on the
-// form as the form origin.
+// (or the mouse, dragging the page) move the page over it in 0.1 mm steps, and SaveFormOrigin keeps
+// where its corner lies on the form as the form origin.
 class TPagePreview : public QDialog {
   public:
     TPagePreview(QWidget* parent, const QString& title, const QString& printCaption,
@@ -55,6 +56,8 @@ class TPagePreview : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The page dragged over the form picture with the mouse, in the view's own pixels.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Paint(QPrinter* printer);
@@ -68,6 +71,9 @@ class TPagePreview : public QDialog {
     TPageTransform transform_;
     std::vector<std::size_t> pastEdge_;
     QImage formPicture_;
-    // How far the arrow keys moved the page, in mm.
+    // How far the arrow keys and the mouse moved the page, in mm.
     QPointF moved_;
+    // Where a drag began, in the view's pixels, and the page's move then.
+    std::optional<QPointF> dragFrom_;
+    QPointF movedAtDragStart_;
 };

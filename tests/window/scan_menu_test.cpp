@@ -10,13 +10,19 @@
 #include "window/scan_alignment_dialog.h"
 
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <QGraphicsView>
+#include <QPrintPreviewWidget>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -145,6 +151,21 @@ TEST(ScanMenu, PreviewDrawsThePageOverTheFormPictureWhereItWillPrint) {
         for (int i = 0; i < 5; ++i) {
             QTest::keyClick(&preview, Qt::Key_Down);
         }
+        // Dragged with the mouse 40 view pixels right and 25 up: as far on the sheet as the
+        // view's zoom shows it, in the keys' 0.1 mm steps.
+        const TFormOrigin beforeDrag = preview.PageCorner();
+        QWidget* viewport = preview.View->findChild<QGraphicsView*>()->viewport();
+        const QPoint from = viewport->rect().center();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(viewport, from + QPoint(20, -12));
+        QTest::mouseMove(viewport, from + QPoint(40, -25));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, -25));
+        const double mmPerPixel =
+            kMmPerInch / (preview.View->logicalDpiX() * preview.View->zoomFactor());
+        const auto steps = [](double mm) { return std::round(mm / 0.1) * 0.1; };
+        EXPECT_NEAR(preview.PageCorner().XMm - beforeDrag.XMm, steps(40 * mmPerPixel), 1e-9);
+        EXPECT_NEAR(preview.PageCorner().YMm - beforeDrag.YMm, steps(-25 * mmPerPixel), 1e-9);
+        EXPECT_GT(preview.PageCorner().XMm - beforeDrag.XMm, 0.05);
         const TFormOrigin corner = preview.PageCorner();
         const QImage sheet = preview.SheetImage(100);
         const auto dark = [&sheet](double xMm, double yMm) {
