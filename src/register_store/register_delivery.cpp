@@ -1,6 +1,7 @@
 #include "register_delivery.h"
 
 #include "platform/qt_conversions.h"
+#include "sql_statements.h"
 #include "texts/messages.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,26 @@
 namespace {
 
 constexpr std::chrono::milliseconds kFirstWait{1000};
+
+// A printed policy goes into the register whatever else it holds: a form number the register
+// already gives another record (typed into it by hand) would refuse the record for good and hold
+// up every record after it, so the record goes in without the number, its note saying which.
+void AddKeepingEveryPrint(TRegisterStore& store, TPolicyRecord& record) {
+    try {
+        store.Add(record);
+        return;
+    } catch (const TStatementFailed& failure) {
+        if (!failure.UniqueViolation() || record.FormNumber.empty()) {
+            throw;
+        }
+    }
+    const std::u16string note =
+        FormatText(Messages().FormNumberTakenNote, {record.FormSeries, record.FormNumber});
+    record.Note = record.Note.empty() ? note : record.Note + u"; " + note;
+    record.FormSeries.clear();
+    record.FormNumber.clear();
+    store.Add(record);
+}
 
 } // namespace
 
@@ -49,7 +70,14 @@ void TRegisterDelivery::DeliverWithin(std::chrono::milliseconds limit) {
     DeliverNext();
     const QDeadlineTimer deadline(limit);
     // A register that failed is not waited for: its records wait in the journal.
-    while (!deadline.hasExpired() && (inFlight_ || (problem_.isEmpty() && Backlog().Count > 0))) {
+    const auto waiting = [this] {
+        try {
+            return inFlight_ || (problem_.isEmpty() && Backlog().Count > 0);
+        } catch (const TRegisterError&) {
+            return false;
+        }
+    };
+    while (!deadline.hasExpired() && waiting()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::msleep(5);
     }
@@ -78,7 +106,7 @@ void TRegisterDelivery::DeliverNext() {
          record = std::move(next->Record)](const TStoreThread::TOpen& store) mutable {
             std::optional<QString> failure;
             try {
-                store().Add(record);
+                AddKeepingEveryPrint(store(), record);
             } catch (const std::exception& e) {
                 failure = QString::fromUtf8(e.what());
             }
@@ -129,6 +157,7 @@ void TRegisterDelivery::CheckAnswering() {
         return;
     }
     // The thread is left to its call; whatever that call did, the record is tried again.
+    thread_->Abandon();
     thread_ = std::make_unique<TStoreThread>(connection_);
     Failed(attempt_,
            ToQString(Messages().RegisterNotAnswering)

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+#include <limits>
+
 namespace {
 
 // A second program on the same account (two windows open) may be writing.
@@ -75,34 +77,47 @@ void TRegisterJournal::Printed(std::int64_t seq) {
 }
 
 void TRegisterJournal::Forget(std::int64_t seq) {
-    Change(QStringLiteral("DELETE FROM journal WHERE seq = ?"), {static_cast<qlonglong>(seq)});
+    Change(QStringLiteral("DELETE FROM journal WHERE seq = ? AND state = ?"),
+           {static_cast<qlonglong>(seq), static_cast<int>(TJournalState::BeingPrinted)});
 }
 
 void TRegisterJournal::Delivered(std::int64_t seq) {
-    Forget(seq);
+    Change(QStringLiteral("DELETE FROM journal WHERE seq = ?"), {static_cast<qlonglong>(seq)});
 }
 
-std::vector<TJournalEntry> TRegisterJournal::BeingPrintedEntries() {
-    QSqlQuery q = Run(Database(),
-                      QStringLiteral("SELECT seq, state, record FROM journal WHERE state = ? "
-                                     "ORDER BY seq"),
-                      {static_cast<int>(TJournalState::BeingPrinted)});
+std::vector<TJournalEntry> TRegisterJournal::Entries(TJournalState state, int limit) {
     std::vector<TJournalEntry> entries;
-    while (q.next()) {
-        entries.push_back(EntryFrom(q));
+    std::vector<qlonglong> unreadable;
+    {
+        QSqlQuery q = Run(Database(),
+                          QStringLiteral("SELECT seq, state, record FROM journal WHERE state = ? "
+                                         "ORDER BY seq"),
+                          {static_cast<int>(state)});
+        while (static_cast<int>(entries.size()) < limit && q.next()) {
+            try {
+                entries.push_back(EntryFrom(q));
+            } catch (const TRegisterError&) {
+                unreadable.push_back(q.value(0).toLongLong());
+            }
+        }
+    }
+    for (const qlonglong seq : unreadable) {
+        Change(QStringLiteral("UPDATE journal SET state = ? WHERE seq = ?"),
+               {static_cast<int>(TJournalState::SetAside), seq});
     }
     return entries;
 }
 
+std::vector<TJournalEntry> TRegisterJournal::BeingPrintedEntries() {
+    return Entries(TJournalState::BeingPrinted, std::numeric_limits<int>::max());
+}
+
 std::optional<TJournalEntry> TRegisterJournal::NextToDeliver() {
-    QSqlQuery q = Run(Database(),
-                      QStringLiteral("SELECT seq, state, record FROM journal WHERE state = ? "
-                                     "ORDER BY seq LIMIT 1"),
-                      {static_cast<int>(TJournalState::Printed)});
-    if (!q.next()) {
+    std::vector<TJournalEntry> next = Entries(TJournalState::Printed, 1);
+    if (next.empty()) {
         return std::nullopt;
     }
-    return EntryFrom(q);
+    return std::move(next.front());
 }
 
 TJournalBacklog TRegisterJournal::Backlog() {
@@ -112,7 +127,15 @@ TJournalBacklog TRegisterJournal::Backlog() {
     if (!q.next()) {
         return {};
     }
-    return {.Count = q.value(0).toInt(), .OldestUtc = q.value(1).toString().toStdString()};
+    TJournalBacklog backlog{.Count = q.value(0).toInt(),
+                            .OldestUtc = q.value(1).toString().toStdString()};
+    QSqlQuery aside =
+        Run(Database(), QStringLiteral("SELECT COUNT(*) FROM journal WHERE state = ?"),
+            {static_cast<int>(TJournalState::SetAside)});
+    if (aside.next()) {
+        backlog.SetAside = aside.value(0).toInt();
+    }
+    return backlog;
 }
 
 TPrintingRecord::~TPrintingRecord() {

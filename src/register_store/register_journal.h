@@ -11,7 +11,9 @@
 
 // Where a record of the journal stands: sent to the printer and not yet known to be taken by its
 // spooler, or taken and waiting to go into the register.
-enum class TJournalState { BeingPrinted = 0, Printed = 1 };
+// A record that cannot be read (a damaged file) is set aside, kept for whoever repairs it, and
+// holds up nothing.
+enum class TJournalState { BeingPrinted = 0, Printed = 1, SetAside = 2 };
 
 struct TJournalEntry {
     std::int64_t Seq = 0;
@@ -24,6 +26,7 @@ struct TJournalEntry {
 struct TJournalBacklog {
     int Count = 0;
     std::string OldestUtc;
+    int SetAside = 0;
 };
 
 // The workstation's own record of what it prints, an SQLite file written through to the disk at
@@ -45,7 +48,8 @@ class TRegisterJournal {
     std::int64_t BeingPrinted(const TPolicyRecord& record);
     // The spooler took the page: the record waits to go into the register.
     void Printed(std::int64_t seq);
-    // The page was not printed: the record goes.
+    // The page was not printed: the record goes, if it is still being printed (another program
+    // on the same account may have heard meanwhile that its page was taken).
     void Forget(std::int64_t seq);
     // Records still being printed, oldest first: at start-up, those of a run that ended between
     // sending a page and hearing that the spooler took it.
@@ -59,6 +63,9 @@ class TRegisterJournal {
   private:
     QSqlDatabase Database() const { return sql_.Database(); }
     void Change(const QString& sql, const QVariantList& values);
+    // The entries in `state`, oldest first, at most `limit`; those that cannot be read are set
+    // aside.
+    std::vector<TJournalEntry> Entries(TJournalState state, int limit);
 
     QString path_;
     TSqlConnection sql_;

@@ -1,8 +1,8 @@
 #include "register_schema.h"
 
 #include "form_stock_schema.h"
-#include "register_form_picture.h"
 #include "register/record_history.h"
+#include "register_form_picture.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
 

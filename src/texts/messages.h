@@ -64,6 +64,12 @@ struct TMessageTexts {
     // Beside the menu while printed policies wait to go into the register: "%1" how many, "%2"
     // since when (local time); and its tooltip, "%1" the register, "%2" why they wait.
     std::u16string_view DeliveryBacklog, DeliveryProblem;
+    // The note of a printed policy whose form number the register gave another record: "%1" the
+    // series, "%2" the number.
+    std::u16string_view FormNumberTakenNote;
+    // Beside DeliveryProblem: "%1" how many of the journal's records could not be read and were set
+    // aside, "%2" the journal's file.
+    std::u16string_view JournalSetAside;
 };
 
 const TMessageTexts& MessageTexts(TLanguage language);

@@ -57,6 +57,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSettings>
 #include <QStringListModel>
 #include <QSysInfo>
 #include <QUuid>
@@ -66,6 +67,14 @@
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// Whether the office keeps forms, as the register last said, beside the register's settings.
+const QString kKeepsStockKey = QStringLiteral("KeepsStock");
+
+QSettings RegisterSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("notary-polis"),
+                     QStringLiteral("register"));
+}
 
 // How long page one waits to hear whether an office that kept no forms keeps them now: a local
 // or office server answers in milliseconds.
@@ -113,11 +122,19 @@ void TForm1::OpenRegister() {
         journalProblem_ = QString::fromUtf8(e.what());
         throw;
     }
-    AskAboutUnfinishedPrints();
     delivery_ = std::make_unique<TRegisterDelivery>(*journal_, connection);
     delivery_->Changed = [this] { ShowBacklog(); };
     delivery_->OnDelivered = [this] { RefreshNotaryNames(); };
+    // What was said last is what holds until the register answers now.
+    keepsStock_ = RegisterSettings().value(kKeepsStockKey, false).toBool();
+    stock_->KeepsStockLater([this](bool keeps) { RememberKeepsStock(keeps); });
+    RunGuarded(desktop_, this, [this] { AskAboutUnfinishedPrints(); });
     ShowBacklog();
+}
+
+void TForm1::RememberKeepsStock(bool keeps) {
+    keepsStock_ = keeps;
+    RegisterSettings().setValue(kKeepsStockKey, keeps);
 }
 
 void TForm1::DeliverBeforeClosing() {
@@ -142,21 +159,34 @@ void TForm1::AskAboutUnfinishedPrints() {
 }
 
 void TForm1::ShowBacklog() {
-    const TJournalBacklog backlog = delivery_->Backlog();
+    TJournalBacklog backlog;
+    try {
+        backlog = delivery_->Backlog();
+    } catch (const TRegisterError& e) {
+        RegisterBacklog->setText(
+            ToQString(Messages().JournalUnavailable)
+                .arg(QDir::toNativeSeparators(journal_->Path()), QString::fromUtf8(e.what())));
+        return;
+    }
+    QStringList problems;
+    if (!delivery_->Problem().isEmpty()) {
+        problems << ToQString(Messages().DeliveryProblem)
+                        .arg(register_->Connection().Name(), delivery_->Problem());
+    }
+    if (backlog.SetAside > 0) {
+        problems << ToQString(Messages().JournalSetAside)
+                        .arg(backlog.SetAside)
+                        .arg(QDir::toNativeSeparators(journal_->Path()));
+    }
+    RegisterBacklog->setToolTip(problems.join(u'\n'));
     if (backlog.Count == 0) {
         RegisterBacklog->clear();
-        RegisterBacklog->setToolTip(QString());
         return;
     }
     RegisterBacklog->setText(
         ToQString(Messages().DeliveryBacklog)
             .arg(backlog.Count)
             .arg(QString::fromStdString(ShortLocalTime(backlog.OldestUtc, LocalUtcOffsets()))));
-    RegisterBacklog->setToolTip(
-        delivery_->Problem().isEmpty()
-            ? QString()
-            : ToQString(Messages().DeliveryProblem)
-                  .arg(register_->Connection().Name(), delivery_->Problem()));
 }
 
 void TForm1::RefreshNotaryNames() {
@@ -219,23 +249,23 @@ void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
 }
 
 bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed) {
-    // Whether the office keeps forms is asked again before each page. Where it kept none when
-    // last asked, the register is waited for only briefly, so that in an office without stock a
-    // server that stopped answering does not hold up the print. A register out of reach gives no
-    // form: the page prints as in an office without stock.
-    // A register that left a call unanswered is not waited for again until it answers one.
-    if (!keepsStock_ && !register_->Answering()) {
-        stock_->KeepsStockLater([this](bool keeps) { keepsStock_ = keeps; });
-        return true;
-    }
-    try {
-        keepsStock_ =
-            stock_->KeepsStock(keepsStock_ ? TRegisterCalls::kAnswerWithin : kStockCheckWithin);
-    } catch (const TRegisterError&) {
-        return true;
-    }
+    // An office known to keep forms prints only on a form claimed from its stock: a register that
+    // cannot give one stops the print. One that kept none when last asked is asked again, briefly,
+    // so that there a server that stopped answering does not hold up the print; a register that
+    // left a call unanswered is not waited for again until it answers one.
     if (!keepsStock_) {
-        return true;
+        if (!register_->Answering()) {
+            stock_->KeepsStockLater([this](bool keeps) { RememberKeepsStock(keeps); });
+            return true;
+        }
+        try {
+            RememberKeepsStock(stock_->KeepsStock(kStockCheckWithin));
+        } catch (const TRegisterError&) {
+            return true;
+        }
+        if (!keepsStock_) {
+            return true;
+        }
     }
     const TLanguage language = SelectedLanguage();
     for (;;) {
@@ -279,7 +309,7 @@ void TForm1::N9Click() {
                   ToU16(dialog.Last->text()), ToYearMonthDay(dialog.ReceivedOn->date()),
                   ToU16(dialog.DeliveryNote->text()), ToU16(dialog.ReceivedBy->text()));
     stock.Receive(batch);
-    keepsStock_ = true;
+    RememberKeepsStock(true);
 }
 
 void TForm1::N10Click() {

@@ -5,8 +5,8 @@
 #include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
-#include "register_store/form_stock_calls.h"
 #include "printing/form_picture_store.h"
+#include "register_store/form_stock_calls.h"
 
 #include <QMainWindow>
 
@@ -183,6 +183,7 @@ class TForm1 : public QMainWindow {
     // The operator says whether each policy a run that ended mid-print sent came out.
     void AskAboutUnfinishedPrints();
     void ShowBacklog();
+    void RememberKeepsStock(bool keeps);
     void RefreshNotaryNames();
     // Keeps page one's record, on the form claimed for it if any, in the journal before the page
     // is sent, or throws saying why it cannot (and then nothing is printed).
@@ -202,9 +203,8 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<TFormPictureStore> formPicture_;
     std::unique_ptr<TRegisterCalls> register_;
     std::unique_ptr<TFormStockCalls> stock_;
-    // Whether the office keeps forms, as the register said when the window opened (an office that
-    // has received none, or a register that did not answer, is asked no form number); until it
-    // says, none is asked.
+    // Whether the office keeps forms, as the register last said (kept in the settings from one
+    // run to the next).
     bool keepsStock_ = false;
     // The series of the form this window last printed on, offered first; and that form, offered
     // when a form is written off.

@@ -62,7 +62,16 @@ TFormNumberDialog::TFormNumberDialog(QWidget* parent, TLanguage language,
     form->addRow(ToQString(texts.SeriesCaption), Series);
     Number = Edit(*this, *form, texts.NumberCaption);
     AddButtons(*this, *form, texts);
-    connect(Series, &QComboBox::currentIndexChanged, this, &TFormNumberDialog::Offer);
+    // A register that does not answer leaves the number for the operator to type, and says why.
+    connect(Series, &QComboBox::currentIndexChanged, this, [this] {
+        try {
+            Offer();
+        } catch (const std::exception& e) {
+            offered_.reset();
+            Number->clear();
+            Prompt->setText(QString::fromUtf8(e.what()));
+        }
+    });
     Offer();
 }
 

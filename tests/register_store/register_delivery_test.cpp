@@ -46,6 +46,39 @@ TEST_P(RegisterDelivery, ARecordIsStoredOnceHoweverOftenItIsDelivered) {
     EXPECT_EQ(store.History(first.Id).size(), 1u);
 }
 
+// A printed policy whose form number the register already gives another record (typed in by
+// hand) still goes in, without the number and saying so in its note, and the records after it
+// follow: nothing printed is left out of the register.
+TEST_P(RegisterDelivery, APrintWhoseFormNumberIsTakenGoesInWithoutIt) {
+    {
+        TRegisterStore store(connection_);
+        TPolicyRecord earlier = Printed(u"Алиев", "2027-03-19T08:00:00Z");
+        earlier.FormSeries = u"АБ";
+        earlier.FormNumber = u"0012345";
+        store.Add(earlier);
+    }
+    QTemporaryDir dir;
+    TRegisterJournal journal(dir.filePath(QStringLiteral("journal.sqlite")));
+    TPolicyRecord clashing = Printed(u"Каримов", "2027-03-19T09:00:00Z");
+    clashing.FormSeries = u"АБ";
+    clashing.FormNumber = u"0012345";
+    for (const TPolicyRecord& record : {clashing, Printed(u"Усмонов", "2027-03-19T09:01:00Z")}) {
+        TPrintingRecord printing(journal);
+        printing.Begin(record);
+        printing.Printed();
+    }
+    TRegisterDelivery delivery(journal, connection_);
+    delivery.Wake();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivery.Backlog().Count == 0; }, 20000))
+        << delivery.Problem().toStdString();
+    const auto all = TRegisterStore(connection_).All();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].Uid, clashing.Uid);
+    EXPECT_TRUE(all[1].FormNumber.empty());
+    EXPECT_EQ(all[1].Note, FormatText(Messages().FormNumberTakenNote, {u"АБ", u"0012345"}));
+    EXPECT_EQ(all[0].NotaryName, u"Усмонов");
+}
+
 INSTANTIATE_TEST_SUITE_P(, RegisterDelivery, testing::Values("SQLite", "PostgreSQL"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -112,4 +112,41 @@ TEST(UnfinishedPrint, TheOperatorSaysWhetherAKilledProgramsFormCameOut) {
     }
 }
 
+// A journal record that cannot be read (a damaged file) is set aside and said on the label's
+// tooltip; it holds up neither the start nor the prints after it.
+TEST(UnfinishedPrint, AnUnreadableJournalRecordIsSetAsideAndHoldsUpNothing) {
+    { TRegisterJournal journal(TRegisterJournal::DefaultPath()); }
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(TRegisterJournal::DefaultPath());
+        ASSERT_TRUE(db.open());
+        for (const int state : {0, 1}) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO journal (state, queued_at, record) "
+                                     "VALUES (?, '2027-03-20T09:00:00Z', 'not a record')"));
+            q.addBindValue(state);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    TScratchDirectory current;
+    QTemporaryDir output;
+    TFormDriver d;
+    EXPECT_TRUE(d.Desktop.Questions.isEmpty()) << d.Desktop.Questions.join(' ').toStdString();
+    EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    d.Desktop.PdfOutput = output.filePath(QStringLiteral("printed.pdf"));
+    d.FillNotary();
+    TFormDriver::Choose(d.Form->ComboBox1, 0);
+    d.Calculate();
+    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    ASSERT_TRUE(d.RegisterCaughtUp()) << d.Form->RegisterBacklog->toolTip().toStdString();
+    EXPECT_EQ(TRegisterStore(RegisterConnectionFromSettings()).All().size(), 1u);
+    EXPECT_TRUE(d.Form->RegisterBacklog->toolTip().startsWith(
+        ToQString(Messages().JournalSetAside).arg(2).section(u'(', 0, 0)))
+        << d.Form->RegisterBacklog->toolTip().toStdString();
+}
+
 } // namespace
