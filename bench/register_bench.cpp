@@ -113,7 +113,7 @@ int main(int argc, char* argv[]) {
     });
     // Every notary of the register is a Karimov: the export writes all 100 000 rows.
     window.FilterText->setText(QStringLiteral("Каримов"));
-    const std::size_t found = window.Model().Shown().size();
+    const std::size_t found = calls.Totals(window.Model().Query()).Count;
     const double exportFound = TimeMedian(rounds, [&] { window.ExportShown(); });
     TPolicyRecord record;
     record.PrintedAtUtc = "2027-12-31T09:00:00Z";

@@ -5,8 +5,8 @@
 #include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
-#include "register_store/form_stock_calls.h"
 #include "printing/form_picture_store.h"
+#include "register_store/form_stock_calls.h"
 
 #include <QMainWindow>
 
@@ -184,6 +184,8 @@ class TForm1 : public QMainWindow {
     void AskAboutUnfinishedPrints();
     void ShowBacklog();
     void RefreshNotaryNames();
+    // Names the completion offers at most: more than a list shows without scrolling far.
+    static constexpr std::size_t kNotaryNamesOffered = 50;
     // Keeps page one's record, on the form claimed for it if any, in the journal before the page
     // is sent, or throws saying why it cannot (and then nothing is printed).
     void BeginRecord(TPrintingRecord& printing, const TPageOneInput& page, const QPrinter& printer,
