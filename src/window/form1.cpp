@@ -31,9 +31,9 @@
 #include "register_store/register_delivery.h"
 #include "register_store/register_journal.h"
 #include "register_window.h"
+#include "stock_report_window.h"
 #include "scan_alignment_dialog.h"
 #include "sheet_detection/calibration_sheet_reader.h"
-#include "stock_report_window.h"
 #include "texts/scan_texts.h"
 #ifdef NOTARY_HAVE_SANE
 #include "scanning/sane_scanner.h"

@@ -5,8 +5,8 @@
 #include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
-#include "printing/form_picture_store.h"
 #include "register_store/form_stock_calls.h"
+#include "printing/form_picture_store.h"
 
 #include <QMainWindow>
 
