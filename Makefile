@@ -15,8 +15,8 @@ run: build
 bench: build
 	mkdir -p build/bench-run && cd build/bench-run && QT_QPA_PLATFORM=offscreen ../print_bench
 	# As root the register is timed in the tests' PostgreSQL cluster as well as in SQLite.
-	if [ "$$(id -u)" = 0 ]; then . scripts/test_postgres.sh; fi; \
-	    cd build/bench-run && QT_QPA_PLATFORM=offscreen ../register_bench
+	bash -c 'if [ "$$(id -u)" = 0 ]; then source scripts/test_postgres.sh; fi; \
+	    cd build/bench-run && QT_QPA_PLATFORM=offscreen ../register_bench'
 	cd build/bench-run && QT_QPA_PLATFORM=offscreen ../form_stock_bench
 	cd build/bench-run && QT_QPA_PLATFORM=offscreen ../detection_bench
 
