@@ -1,35 +1,50 @@
-// Times the register at the size of years of an office's policies: with 100 000 records, opening
-// the register window, filtering it by a notary's name and exporting the rows found each against
-// a bar of one second, and recording one more policy against 50 ms (what it adds to a print
-// request). The register is an SQLite file in a scratch folder.
+// Times the register at the size of an office's years, and of an insurer's offices on one server:
+// registers of 100 000 and 1 000 000 realistic records (a notary for every ten policies, twelve
+// years of prints) in an SQLite file and, when NOTARY_TEST_PG_HOST names the tests' server, in
+// PostgreSQL. Each figure is printed against its bar: what start-up reads of the register within
+// 1.2 x of an empty register's; opening the register window, one filter keystroke and a sort by a
+// column under 0.3 s at a million records and within 1.5 x of the same at 100 000; recording one
+// policy under 20 ms; the memory the window adds under 100 MB; the export of every row at over
+// 200 000 rows a second with memory under 100 MB above idle.
 //
-//   build/register_bench [rounds]
+//   build/register_bench [rounds] [largest register]
 
 #include "median.h"
 #include "platform/desktop.h"
+#include "platform/qt_conversions.h"
+#include "register/register_csv.h"
 #include "register_store/register_calls.h"
 #include "register_store/register_store.h"
 #include "window/register_window.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono;
-
-constexpr int kRecords = 100'000;
 
 class TBenchDesktop : public TDesktop {
   public:
@@ -56,35 +71,235 @@ class TBenchDesktop : public TDesktop {
     QString csv_;
 };
 
-// 100 000 records of 500 notaries, written in one transaction.
-void Fill(const QString& file) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-    db.setDatabaseName(file);
-    db.open();
+long KilobytesOf(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(std::strlen(field)));
+        }
+    }
+    return -1;
+}
+
+// Lets VmHWM measure from here on.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+constexpr std::array<const char16_t*, 12> kSurnames{
+    u"Каримов", u"Қодиров",  u"Абдуллаев", u"Ғуломов", u"Юсупов",  u"Ҳакимов",
+    u"Расулов", u"Тошматов", u"Эргашев",   u"Ўринов",  u"Назаров", u"Исмоилова"};
+constexpr std::array<const char16_t*, 8> kGivenNames{u"Алишер", u"Ўткир",  u"Нигора",  u"Дилноза",
+                                                     u"Бобур",  u"Шерзод", u"Гулнора", u"Азиз"};
+
+// A connection of the bench's own to the register's database, closed with the object.
+class TDirect {
+  public:
+    explicit TDirect(const TRegisterConnection& c) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(c.Driver, kName);
+        db.setDatabaseName(c.Database);
+        db.setHostName(c.Host);
+        db.setPort(c.Port);
+        db.setUserName(c.User);
+        if (!db.open()) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
+            std::exit(1);
+        }
+    }
+    ~TDirect() {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    TDirect(const TDirect&) = delete;
+    TDirect& operator=(const TDirect&) = delete;
+    QSqlDatabase Db() const { return QSqlDatabase::database(kName, false); }
+
+  private:
+    static inline const QString kName = QStringLiteral("bench");
+};
+
+// What an earlier round left in the tests' database.
+void EmptyPostgres(const TRegisterConnection& c) {
+    const TDirect admin(c);
+    QSqlQuery(admin.Db())
+        .exec(QStringLiteral(
+            "DROP TABLE IF EXISTS form_numbers, form_batches, policy_history, notaries, policies, "
+            "schema_version"));
+    QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS policy_history_kept()"));
+    QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS form_written_off_kept()"));
+}
+
+// A register of `count` records, one notary for every ten, printed over twelve years, written in
+// one transaction through one prepared statement, with the notaries' table the records give.
+void Fill(const TRegisterConnection& connection, int count) {
+    const TDirect direct(connection);
+    QSqlDatabase db = direct.Db();
     db.transaction();
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
         "INSERT INTO policies (printed_at, operator, workstation, printer, language, base_amount, "
         "tariff, territory, term, start_date, end_date, issue_date, notary_name, "
-        "notary_requisites, sum_display, premium_display, insurer_name, insurer_address) "
-        "VALUES (?, 'operator', 'office-1', 'Kyocera', 0, '223000', '1', 0, 0, '2027-03-20', "
-        "'2028-03-19', '2027-03-19', ?, ?, '223 000 000', '2 230 000', 'Namuna', 'Toshkent')"));
-    for (int i = 0; i < kRecords; ++i) {
-        q.addBindValue(QStringLiteral("2027-%1-%2T09:%3:00Z")
-                           .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                           .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                           .arg(i % 60, 2, 10, QLatin1Char('0')));
-        q.addBindValue(QStringLiteral("Нотариус №%1 Каримов, Х/Р 2020800%1").arg(i % 500));
-        q.addBindValue(QStringLiteral("МФО 00%1, Тошкент ш., %2-уй").arg(i % 500).arg(i));
-        q.exec();
+        "notary_requisites, sum_display, premium_display, insurer_name, insurer_address, "
+        "form_series, form_number, status, search_text, sum_tiyin, premium_tiyin) VALUES (?, ?, "
+        "?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Namuna Sugurta', 'Toshkent', 'AB', ?, ?, ?, ?, "
+        "?)"));
+    const int notaries = std::max(1, count / 10);
+    std::map<int, std::pair<QString, QString>> latest;
+    const sys_days first = 2015y / January / 1;
+    for (int i = 0; i < count; ++i) {
+        // Spread over twelve years in the order printed, a few seconds apart.
+        const sys_seconds printed = sys_seconds(first.time_since_epoch()) +
+                                    seconds(static_cast<long long>(i) * 378'432'000 / count);
+        const year_month_day day{floor<days>(printed)};
+        const int notary = static_cast<int>((static_cast<long long>(i) * 7919) % notaries);
+        TPolicyRecord r;
+        r.PrintedAtUtc = QDateTime::fromSecsSinceEpoch(printed.time_since_epoch().count(), Qt::UTC)
+                             .toString(Qt::ISODate)
+                             .toStdString();
+        r.NotaryName = std::u16string(kSurnames[static_cast<std::size_t>(notary) % 12]) + u" " +
+                       kGivenNames[static_cast<std::size_t>(notary / 12) % 8] + u", Х/Р 2020" +
+                       ToU16(QString::number(notary).rightJustified(6, u'0'));
+        r.NotaryRequisites = u"МФО 00" + ToU16(QString::number(notary % 900)) + u", Тошкент ш., " +
+                             ToU16(QString::number(notary % 300)) + u"-уй";
+        const long long base = 223000 + (i % 17) * 1000;
+        const long long sum = base * 1000;
+        const long long premium = sum * (100 + i % 50) / 10000;
+        r.SumDisplay = ToU16(QLocale(QLocale::Russian).toString(sum));
+        r.PremiumDisplay = ToU16(QLocale(QLocale::Russian).toString(premium));
+        q.addBindValue(QString::fromStdString(r.PrintedAtUtc));
+        q.addBindValue(QStringLiteral("operator-%1").arg(i % 40));
+        q.addBindValue(QStringLiteral("office-%1").arg(i % 25));
+        q.addBindValue(QStringLiteral("Kyocera %1").arg(i % 30));
+        q.addBindValue(QString::number(base));
+        q.addBindValue(QStringLiteral("1,%1").arg(i % 50));
+        q.addBindValue(i % 14);
+        q.addBindValue(i % 4);
+        q.addBindValue(QString::fromStdString(IsoDate(day)));
+        q.addBindValue(QString::fromStdString(IsoDate(year_month_day{sys_days(day) + days(364)})));
+        q.addBindValue(QString::fromStdString(IsoDate(day)));
+        q.addBindValue(ToQString(r.NotaryName));
+        q.addBindValue(ToQString(r.NotaryRequisites));
+        q.addBindValue(ToQString(r.SumDisplay));
+        q.addBindValue(ToQString(r.PremiumDisplay));
+        q.addBindValue(QString::number(i).rightJustified(7, u'0'));
+        q.addBindValue(i % 50 == 0 ? 1 : 0);
+        q.addBindValue(ToQString(SearchText(r)));
+        q.addBindValue(static_cast<qlonglong>(*FigureTiyin(r.SumDisplay)));
+        q.addBindValue(static_cast<qlonglong>(*FigureTiyin(r.PremiumDisplay)));
+        if (!q.exec()) {
+            std::fprintf(stderr, "fill: %s\n", qPrintable(q.lastError().text()));
+            std::exit(1);
+        }
+        latest[notary] = {ToQString(r.NotaryName), ToQString(r.NotaryRequisites)};
+        latest[notary].second += QStringLiteral("\n") + QString::fromStdString(r.PrintedAtUtc) +
+                                 u'\n' + QString::number(i + 1);
+    }
+    QSqlQuery n(db);
+    n.prepare(QStringLiteral("INSERT INTO notaries (name, name_folded, requisites, "
+                             "latest_printed_at, latest_id) VALUES (?, ?, ?, ?, ?)"));
+    for (const auto& [notary, nameAnd] : latest) {
+        const QStringList parts = nameAnd.second.split(u'\n');
+        n.addBindValue(nameAnd.first);
+        n.addBindValue(ToQString(FoldCase(nameAnd.first.toStdU16String())));
+        n.addBindValue(parts[0]);
+        n.addBindValue(parts[1]);
+        n.addBindValue(parts[2].toLongLong());
+        n.exec();
     }
     db.commit();
-    // As a register in use for years stands: its log folded into the file.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    q = QSqlQuery();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    // As a register in use for years stands: SQLite's log folded into the file, PostgreSQL's
+    // tables vacuumed and analysed as its autovacuum leaves them.
+    QSqlQuery(db).exec(connection.Driver == u"QPSQL"
+                           ? QStringLiteral("VACUUM ANALYZE")
+                           : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+struct TFigures {
+    double Startup = 0, Open = 0, Filter = 0, Sort = 0, Add = 0, Export = 0, Fill = 0;
+    long WindowKb = 0, ExportKb = 0;
+    std::size_t Exported = 0;
+};
+
+TFigures Measure(const TRegisterConnection& connection, int records, int rounds,
+                 const QString& csv) {
+    TFigures f;
+    const auto fillStart = steady_clock::now();
+    { TRegisterStore created(connection); }
+    if (records > 0) {
+        Fill(connection, records);
+    }
+    f.Fill = duration<double>(steady_clock::now() - fillStart).count();
+    // What start-up asks of the register: the store opened, and the names first offered.
+    f.Startup = TimeMedian(rounds, [&] {
+        TRegisterStore store(connection);
+        store.NotaryNames({}, 50);
+    });
+    TRegisterStore store(connection);
+    TRegisterCalls calls(connection);
+    TBenchDesktop desktop(csv);
+    f.Open = TimeMedian(rounds, [&] {
+        TRegisterWindow window(nullptr, calls, desktop, TLanguage::Uzbek);
+        window.show();
+        QCoreApplication::processEvents();
+    });
+    const long idle = KilobytesOf("VmRSS:");
+    ResetPeak();
+    {
+        TRegisterWindow window(nullptr, calls, desktop, TLanguage::Uzbek);
+        window.show();
+        QCoreApplication::processEvents();
+        int round = 0;
+        const std::array<std::u16string_view, 5> typed{u"к", u"ка", u"кар", u"кари", u"карим"};
+        f.Filter = TimeMedian(rounds, [&] {
+            // One more letter of a notary's name, as typed.
+            window.FilterText->setText(
+                ToQString(typed[static_cast<std::size_t>(round++) % typed.size()]));
+            QCoreApplication::processEvents();
+        });
+        window.FilterText->clear();
+        int column = 0;
+        const std::array<int, 4> sorted{13, static_cast<int>(kPremiumColumn), 2, 20};
+        f.Sort = TimeMedian(rounds, [&] {
+            const int sortBy = sorted[static_cast<std::size_t>(column) % sorted.size()];
+            window.Table->sortByColumn(sortBy, ++column % 2 == 0 ? Qt::AscendingOrder
+                                                                 : Qt::DescendingOrder);
+            QCoreApplication::processEvents();
+        });
+        window.Table->sortByColumn(-1, Qt::AscendingOrder);
+        f.WindowKb = KilobytesOf("VmHWM:") - idle;
+        const long beforeExport = KilobytesOf("VmRSS:");
+        ResetPeak();
+        const auto exportStart = steady_clock::now();
+        window.ExportShown();
+        f.Export = duration<double>(steady_clock::now() - exportStart).count();
+        f.ExportKb = KilobytesOf("VmHWM:") - beforeExport;
+        f.Exported = calls.Totals(window.Model().Query()).Count;
+    }
+    TPolicyRecord record;
+    record.PrintedAtUtc = "2027-12-31T09:00:00Z";
+    record.NotaryName = u"Янги нотариус";
+    f.Add = TimeMedian(std::max(rounds, 11), [&] { store.Add(record); });
+    return f;
+}
+
+// The tests' server, as make bench starts it when it runs as root.
+std::optional<TRegisterConnection> PostgresConnection() {
+    if (qEnvironmentVariable("NOTARY_TEST_PG_HOST").isEmpty()) {
+        return std::nullopt;
+    }
+    TRegisterConnection c;
+    c.Driver = QStringLiteral("QPSQL");
+    c.Host = qEnvironmentVariable("NOTARY_TEST_PG_HOST");
+    c.Port = qEnvironmentVariableIntValue("NOTARY_TEST_PG_PORT");
+    c.Database = qEnvironmentVariable("NOTARY_TEST_PG_DATABASE");
+    c.User = qEnvironmentVariable("NOTARY_TEST_PG_USER");
+    c.SslMode = QStringLiteral("disable");
+    return c;
+}
+
+const char* Verdict(bool ok) {
+    return ok ? "ok" : "OVER";
 }
 
 } // namespace
@@ -95,39 +310,68 @@ int main(int argc, char* argv[]) {
     // desktop, as in the README.
     std::setlocale(LC_NUMERIC, "C");
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int largest = argc > 2 ? std::max(10, std::atoi(argv[2])) : 1'000'000;
     QTemporaryDir dir;
-    TRegisterConnection connection;
-    connection.Database = dir.filePath(QStringLiteral("register.sqlite"));
-    { TRegisterStore created(connection); }
-    Fill(connection.Database);
-
-    TRegisterStore store(connection);
-    TRegisterCalls calls(connection);
-    TBenchDesktop desktop(dir.filePath(QStringLiteral("found.csv")));
-    const double open = TimeMedian(
-        rounds, [&] { TRegisterWindow window(nullptr, calls, desktop, TLanguage::Uzbek); });
-    TRegisterWindow window(nullptr, calls, desktop, TLanguage::Uzbek);
-    int round = 0;
-    const double filter = TimeMedian(rounds, [&] {
-        window.FilterText->setText(QStringLiteral("нотариус №%1 карим").arg(++round));
-    });
-    // Every notary of the register is a Karimov: the export writes all 100 000 rows.
-    window.FilterText->setText(QStringLiteral("Каримов"));
-    const std::size_t found = window.Model().Shown().size();
-    const double exportFound = TimeMedian(rounds, [&] { window.ExportShown(); });
-    TPolicyRecord record;
-    record.PrintedAtUtc = "2027-12-31T09:00:00Z";
-    record.NotaryName = u"Янги нотариус";
-    const double add = TimeMedian(std::max(rounds, 11), [&] { store.Add(record); });
-
-    std::printf("register of %d records, median of %d rounds\n", kRecords, rounds);
-    std::printf("open the register window            %6.3f s  (bar 1.000) %s\n", open,
-                open < 1 ? "ok" : "OVER");
-    std::printf("filter it by a name                 %6.3f s  (bar 1.000) %s\n", filter,
-                filter < 1 ? "ok" : "OVER");
-    std::printf("export the %6zu rows found         %6.3f s  (bar 1.000) %s\n", found, exportFound,
-                exportFound < 1 ? "ok" : "OVER");
-    std::printf("record one policy                   %6.3f s  (bar 0.050) %s\n", add,
-                add < 0.05 ? "ok" : "OVER");
-    return open < 1 && filter < 1 && exportFound < 1 && add < 0.05 ? 0 : 1;
+    bool allMet = true;
+    std::vector<std::pair<QString, TRegisterConnection>> kinds;
+    TRegisterConnection sqlite;
+    kinds.emplace_back(QStringLiteral("SQLite"), sqlite);
+    if (const auto postgres = PostgresConnection()) {
+        kinds.emplace_back(QStringLiteral("PostgreSQL"), *postgres);
+    } else {
+        std::printf("PostgreSQL: NOTARY_TEST_PG_HOST is not set (make bench as root starts the "
+                    "tests' server)\n");
+    }
+    for (auto& [kind, connection] : kinds) {
+        std::map<int, TFigures> figures;
+        for (const int records : {0, largest / 10, largest}) {
+            if (connection.Driver == u"QPSQL") {
+                EmptyPostgres(connection);
+            } else {
+                connection.Database =
+                    dir.filePath(QStringLiteral("register-%1.sqlite").arg(records));
+            }
+            figures[records] =
+                Measure(connection, records, rounds, dir.filePath(QStringLiteral("all.csv")));
+            QFile::remove(dir.filePath(QStringLiteral("all.csv")));
+        }
+        const TFigures& empty = figures[0];
+        const TFigures& small = figures[largest / 10];
+        const TFigures& large = figures[largest];
+        const double rate =
+            large.Export > 0 ? static_cast<double>(large.Exported) / large.Export : 0;
+        const struct {
+            const char* What;
+            double Value, Bar;
+            const char* Unit;
+        } lines[] = {
+            {"start-up's register reads, ratio to empty",
+             large.Startup / std::max(empty.Startup, 1e-3), 1.2, "x"},
+            {"open the register window", large.Open, 0.3, "s"},
+            {"  ratio to the smaller register", large.Open / small.Open, 1.5, "x"},
+            {"one filter keystroke", large.Filter, 0.3, "s"},
+            {"  ratio to the smaller register", large.Filter / small.Filter, 1.5, "x"},
+            {"sort by a column", large.Sort, 0.3, "s"},
+            {"  ratio to the smaller register", large.Sort / small.Sort, 1.5, "x"},
+            {"record one policy", large.Add, 0.02, "s"},
+            {"memory the window adds", static_cast<double>(large.WindowKb) / 1024, 100, "MB"},
+            {"export rows a second (bar: at least)", -rate, -200'000, "rows/s"},
+            {"memory of the export above idle", static_cast<double>(large.ExportKb) / 1024, 100,
+             "MB"},
+        };
+        std::printf("\n%s: registers of %d and %d records (filled in %.1f s and %.1f s), median "
+                    "of %d rounds\n",
+                    qPrintable(kind), largest / 10, largest, small.Fill, large.Fill, rounds);
+        std::printf(
+            "  start-up's register reads: empty %.3f s, %d records %.3f s, %d records %.3f s\n",
+            empty.Startup, largest / 10, small.Startup, largest, large.Startup);
+        for (const auto& line : lines) {
+            const bool met = line.Value < line.Bar;
+            allMet = allMet && met;
+            std::printf("  %-44s %12.3f %-6s (bar %g) %s\n", line.What, std::abs(line.Value),
+                        line.Unit, std::abs(line.Bar), Verdict(met));
+        }
+        std::printf("  exported %zu rows in %.2f s\n", large.Exported, large.Export);
+    }
+    return allMet ? 0 : 1;
 }

@@ -24,7 +24,10 @@ if [[ ! -f "$pg_data/PG_VERSION" ]]; then
     mkdir -p "$pg_data"
     chown postgres "$pg_data"
     chmod 700 "$pg_data"
-    as_postgres "$pg_bin/initdb" -D "$pg_data" -U postgres --auth-local=trust \
+    # UTF-8 with a locale that knows Cyrillic letters as letters: pg_trgm takes its trigrams from
+    # words, and in the C locale a Cyrillic name has none to give the index.
+    as_postgres "$pg_bin/initdb" -D "$pg_data" -U postgres --auth-local=trust --encoding=UTF8 \
+        --locale=C.UTF-8 \
         --auth-host=scram-sha-256 >/dev/null
 fi
 if as_postgres "$pg_bin/pg_ctl" -D "$pg_data" status >/dev/null 2>&1; then

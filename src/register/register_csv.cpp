@@ -114,19 +114,29 @@ std::optional<TRecordStatus> StatusNamed(std::u16string_view word) {
     return std::nullopt;
 }
 
+std::vector<std::u16string> RegisterHeading(TLanguage language) {
+    const TRegisterTexts& texts = RegisterTexts(language);
+    return {texts.Columns.begin(), texts.Columns.end()};
+}
+
+std::vector<std::u16string> RegisterRow(const TPolicyRecord& record, TLanguage language,
+                                        const TUtcOffsetAt& localOffset) {
+    std::vector<std::u16string> row;
+    row.reserve(kRegisterColumns);
+    for (std::size_t column = 0; column < kRegisterColumns; ++column) {
+        row.push_back(RegisterCell(record, column, language, localOffset));
+    }
+    return row;
+}
+
 std::vector<std::vector<std::u16string>>
 RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language,
              const TUtcOffsetAt& localOffset) {
-    const TRegisterTexts& texts = RegisterTexts(language);
     std::vector<std::vector<std::u16string>> rows;
     rows.reserve(shown.size() + 1);
-    rows.emplace_back(texts.Columns.begin(), texts.Columns.end());
+    rows.push_back(RegisterHeading(language));
     for (const TPolicyRecord* record : shown) {
-        std::vector<std::u16string>& row = rows.emplace_back();
-        row.reserve(kRegisterColumns);
-        for (std::size_t column = 0; column < kRegisterColumns; ++column) {
-            row.push_back(RegisterCell(*record, column, language, localOffset));
-        }
+        rows.push_back(RegisterRow(*record, language, localOffset));
     }
     return rows;
 }
@@ -137,16 +147,23 @@ std::string CsvText(const std::vector<std::vector<std::u16string>>& rows) {
 
 std::string CsvText(const std::vector<std::vector<std::u16string>>& rows,
                     const std::function<bool(std::size_t)>& numberColumn) {
-    std::u16string text = u"\uFEFF";
+    std::string text(kCsvStart);
     for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) {
-                text += u';';
-            }
-            // The figures stay numbers: a minus there starts a number, not a formula.
-            AppendField(text, row[i], !numberColumn(i));
-        }
-        text += u"\r\n";
+        text += CsvRow(row, numberColumn);
     }
+    return text;
+}
+
+std::string CsvRow(const std::vector<std::u16string>& row,
+                   const std::function<bool(std::size_t)>& numberColumn) {
+    std::u16string text;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) {
+            text += u';';
+        }
+        // The figures stay numbers: a minus there starts a number, not a formula.
+        AppendField(text, row[i], !numberColumn(i));
+    }
+    text += u"\r\n";
     return ToUtf8(text);
 }

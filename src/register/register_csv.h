@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The register as the window's table shows it and the export writes it: a heading row in the
@@ -27,6 +28,11 @@ bool IsWholeNumberColumn(std::size_t column);
 // The status a word of either language names ("берилган", "Выдан"…), whatever its case.
 std::optional<TRecordStatus> StatusNamed(std::u16string_view word);
 
+// The heading row in the window's language, and one record's row.
+std::vector<std::u16string> RegisterHeading(TLanguage language);
+std::vector<std::u16string> RegisterRow(const TPolicyRecord& record, TLanguage language,
+                                        const TUtcOffsetAt& localOffset);
+
 std::vector<std::vector<std::u16string>>
 RegisterRows(const std::vector<const TPolicyRecord*>& shown, TLanguage language,
              const TUtcOffsetAt& localOffset);
@@ -40,3 +46,9 @@ std::string CsvText(const std::vector<std::vector<std::u16string>>& rows);
 // The same for a table of other columns: those `numberColumn` names are left as numbers.
 std::string CsvText(const std::vector<std::vector<std::u16string>>& rows,
                     const std::function<bool(std::size_t)>& numberColumn);
+
+// The same a row at a time, for a file written as the rows come: the byte-order mark the file
+// begins with, then each row.
+inline constexpr std::string_view kCsvStart = "\xEF\xBB\xBF";
+std::string CsvRow(const std::vector<std::u16string>& row,
+                   const std::function<bool(std::size_t)>& numberColumn = IsWholeNumberColumn);

@@ -1,6 +1,9 @@
 #include "register_view.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -117,4 +120,65 @@ TRegisterTotals Totals(const std::vector<const TPolicyRecord*>& shown) {
         }
     }
     return totals;
+}
+
+std::string UtcStartOfLocalDay(std::chrono::year_month_day day, const TUtcOffsetAt& localOffset) {
+    using namespace std::chrono;
+    const sys_seconds asIfUtc{sys_days(day).time_since_epoch()};
+    // The offset in force at the local midnight, which the guess from the offset at the same
+    // reading in UTC finds unless summer time changes within those hours.
+    const sys_seconds guess = asIfUtc - localOffset(asIfUtc);
+    const sys_seconds start = asIfUtc - localOffset(guess);
+    const year_month_day date{floor<days>(start)};
+    const hh_mm_ss time{start - floor<days>(start)};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+TRegisterQuery QueryFor(const TRegisterFilter& filter, const TUtcOffsetAt& localOffset,
+                        std::size_t sortColumn, bool descending) {
+    TRegisterQuery query{.FoldedText = FoldCase(filter.Text),
+                         .Status = filter.Status,
+                         .SortColumn = sortColumn,
+                         .Descending = descending};
+    if (filter.PrintedFrom) {
+        query.PrintedFromUtc = UtcStartOfLocalDay(*filter.PrintedFrom, localOffset);
+    }
+    if (filter.PrintedTo) {
+        query.PrintedBeforeUtc = UtcStartOfLocalDay(
+            std::chrono::sys_days(*filter.PrintedTo) + std::chrono::days(1), localOffset);
+    }
+    return query;
+}
+
+std::u16string SearchText(const TPolicyRecord& record) {
+    return FoldCase(record.NotaryName) + kSearchSeparator + FoldCase(record.NotaryRequisites);
+}
+
+std::optional<std::int64_t> FigureTiyin(std::u16string_view grouped) {
+    const std::string digits = FigureDigits(grouped);
+    if (digits.empty() || digits == "-") {
+        return 0;
+    }
+    std::int64_t sums = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), sums);
+    if (error != std::errc() || end != digits.data() + digits.size() ||
+        sums > std::numeric_limits<std::int64_t>::max() / 100 ||
+        sums < std::numeric_limits<std::int64_t>::min() / 100) {
+        return std::nullopt;
+    }
+    return sums * 100;
+}
+
+std::string WholeSums(const std::string& tiyin) {
+    const bool negative = !tiyin.empty() && tiyin[0] == '-';
+    const std::string magnitude = Trimmed(negative ? tiyin.substr(1) : tiyin);
+    const std::string sums =
+        magnitude.size() > 2 ? magnitude.substr(0, magnitude.size() - 2) : std::string("0");
+    return negative && sums != "0" ? "-" + sums : sums;
 }

@@ -21,8 +21,14 @@ void TRegisterCalls::LeaveUnanswered(std::chrono::milliseconds waited) {
             .toStdString());
 }
 
-std::vector<TPolicyRecord> TRegisterCalls::All() {
-    return Wait([](TRegisterStore& store) { return store.All(); });
+TRegisterPage TRegisterCalls::Page(const TRegisterQuery& query,
+                                   const std::optional<TPageKey>& after, std::size_t limit) {
+    return Wait(
+        [query, after, limit](TRegisterStore& store) { return store.Page(query, after, limit); });
+}
+
+TRegisterTotals TRegisterCalls::Totals(const TRegisterQuery& query) {
+    return Wait([query](TRegisterStore& store) { return store.Totals(query); });
 }
 
 TPolicyRecord TRegisterCalls::Edit(const TPolicyRecord& edited, TRecordField field) {
@@ -37,6 +43,8 @@ std::optional<TPolicyRecord> TRegisterCalls::LatestOf(const std::u16string& nota
     return Wait([notaryName](TRegisterStore& store) { return store.LatestOf(notaryName); });
 }
 
-void TRegisterCalls::NotaryNamesLater(std::function<void(std::vector<std::u16string>)> then) {
-    Later([](TRegisterStore& store) { return store.NotaryNames(); }, std::move(then));
+void TRegisterCalls::NotaryNamesLater(const std::u16string& typed, std::size_t limit,
+                                      std::function<void(std::vector<std::u16string>)> then) {
+    Later([typed, limit](TRegisterStore& store) { return store.NotaryNames(typed, limit); },
+          std::move(then));
 }

@@ -27,13 +27,16 @@ class TRegisterCalls : public QObject {
 
     // As the store's calls of the same names; each throws TRegisterError when the register does
     // not answer within kAnswerWithin.
-    std::vector<TPolicyRecord> All();
+    TRegisterPage Page(const TRegisterQuery& query, const std::optional<TPageKey>& after,
+                       std::size_t limit);
+    TRegisterTotals Totals(const TRegisterQuery& query);
     TPolicyRecord Edit(const TPolicyRecord& edited, TRecordField field);
     std::vector<TRecordChange> History(std::int64_t id);
     std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
-    // The notaries' names, given to `then` on the window's thread once the register answers;
-    // nothing when it cannot.
-    void NotaryNamesLater(std::function<void(std::vector<std::u16string>)> then);
+    // The names of the notaries whose name holds `typed`, the most recent first, `limit` at most,
+    // given to `then` on the window's thread once the register answers; nothing when it cannot.
+    void NotaryNamesLater(const std::u16string& typed, std::size_t limit,
+                          std::function<void(std::vector<std::u16string>)> then);
 
     static constexpr std::chrono::milliseconds kAnswerWithin{2000};
 
@@ -64,6 +67,18 @@ class TRegisterCalls : public QObject {
 
     // False from a call that went unanswered until a call is answered again.
     bool Answering() const { return answering_; }
+
+    // Runs `call(store)` on a connection and a thread of its own, for work that takes as long as
+    // it takes (an export of the whole register): no bound, and the window's calls go on meanwhile
+    // on theirs. `waiting` is called on the calling thread every moment until the call ends.
+    template <typename Call> auto Long(Call call, const std::function<void()>& waiting) {
+        TStoreThread own(connection_);
+        auto answer = own.Post(std::move(call));
+        while (answer.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
+            waiting();
+        }
+        return answer.get();
+    }
 
   private:
     // The thread of a call that did not answer in time is left to it; throws saying so.

@@ -3,6 +3,7 @@
 #include "form_stock_schema.h"
 #include "register/record_history.h"
 #include "register_form_picture.h"
+#include "register_search_schema.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr qlonglong kSchemaLock = 0x4E6F746172795363; // "NotarySc"
 
 // The schema, a step for each version; a register at version n gets the steps after n.
-std::array<QStringList, kRegisterSchemaVersion> Steps(bool postgres) {
+std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
     const QString id = postgres ? QStringLiteral("BIGSERIAL PRIMARY KEY")
                                 : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     const QString reference = postgres ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
@@ -44,7 +45,7 @@ std::array<QStringList, kRegisterSchemaVersion> Steps(bool postgres) {
         };
     }
     return {{
-        {
+        {{
             // An earlier version made this table on its own, before a first step that may then
             // have failed.
             QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"),
@@ -70,33 +71,35 @@ std::array<QStringList, kRegisterSchemaVersion> Steps(bool postgres) {
             // The register's order, newest first, read straight off the index.
             QStringLiteral("CREATE INDEX policies_printed ON policies (printed_at, id)"),
             QStringLiteral("CREATE INDEX policies_notary ON policies (notary_name)"),
-        },
-        QStringList{
-            QStringLiteral("ALTER TABLE policies ADD COLUMN version INTEGER NOT NULL DEFAULT 1"),
-            // Every change to a record, by whom and when; a change is one version of the record.
-            QStringLiteral("CREATE TABLE policy_history ("
-                           "id %1, policy_id %2 NOT NULL REFERENCES policies (id), "
-                           "version INTEGER NOT NULL, changed_at TEXT NOT NULL, "
-                           "user_name TEXT NOT NULL, workstation TEXT NOT NULL, "
-                           "field TEXT NOT NULL, old_value TEXT NOT NULL, "
-                           "new_value TEXT NOT NULL, UNIQUE (policy_id, version))")
-                .arg(id, reference),
-            // What was edited before is not known; when and by whom each was recorded is.
-            QStringLiteral("INSERT INTO policy_history (policy_id, version, changed_at, "
-                           "user_name, workstation, field, old_value, new_value) "
-                           "SELECT id, 1, printed_at, operator, workstation, '%1', '', '' "
-                           "FROM policies")
-                .arg(QLatin1String(kRecordedBeforeHistoryKey.data(),
-                                   static_cast<qsizetype>(kRecordedBeforeHistoryKey.size()))),
-        } + appendOnly,
-        QStringList{
+        }},
+        {QStringList{
+             QStringLiteral("ALTER TABLE policies ADD COLUMN version INTEGER NOT NULL DEFAULT 1"),
+             // Every change to a record, by whom and when; a change is one version of the record.
+             QStringLiteral("CREATE TABLE policy_history ("
+                            "id %1, policy_id %2 NOT NULL REFERENCES policies (id), "
+                            "version INTEGER NOT NULL, changed_at TEXT NOT NULL, "
+                            "user_name TEXT NOT NULL, workstation TEXT NOT NULL, "
+                            "field TEXT NOT NULL, old_value TEXT NOT NULL, "
+                            "new_value TEXT NOT NULL, UNIQUE (policy_id, version))")
+                 .arg(id, reference),
+             // What was edited before is not known; when and by whom each was recorded is.
+             QStringLiteral("INSERT INTO policy_history (policy_id, version, changed_at, "
+                            "user_name, workstation, field, old_value, new_value) "
+                            "SELECT id, 1, printed_at, operator, workstation, '%1', '', '' "
+                            "FROM policies")
+                 .arg(QLatin1String(kRecordedBeforeHistoryKey.data(),
+                                    static_cast<qsizetype>(kRecordedBeforeHistoryKey.size()))),
+         } +
+         appendOnly},
+        {QStringList{
             // The id the workstation gives a record before it is sent: a delivery tried again
             // after a reply that never came finds the record there and adds none.
             QStringLiteral("ALTER TABLE policies ADD COLUMN uid TEXT"),
             QStringLiteral("CREATE UNIQUE INDEX policies_uid ON policies (uid)"),
-        },
-        FormStockSchemaStep(postgres),
-        FormPictureSchemaStep(postgres),
+        }},
+        {FormStockSchemaStep(postgres)},
+        {FormPictureSchemaStep(postgres)},
+        RegisterSearchSchemaStep(postgres),
     }};
 }
 
@@ -137,7 +140,14 @@ void BringSchemaUpToDate(const QSqlDatabase& db) {
             transaction.Commit();
             return;
         }
-        for (const QString& sql : steps[static_cast<std::size_t>(version)]) {
+        const TSchemaStep& step = steps[static_cast<std::size_t>(version)];
+        for (const QString& sql : step.Statements) {
+            transaction.Run(sql);
+        }
+        if (step.Fill) {
+            step.Fill(transaction);
+        }
+        for (const QString& sql : step.Then) {
             transaction.Run(sql);
         }
         transaction.Run(version == 0

@@ -1,6 +1,7 @@
 #include "register_store.h"
 
 #include "platform/qt_conversions.h"
+#include "policy_row.h"
 #include "reconnecting.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
@@ -22,44 +23,9 @@
 
 namespace {
 
-std::u16string U16(const QVariant& value) {
-    return value.toString().toStdU16String();
-}
-
 [[noreturn]] void Fail(const TRegisterConnection& connection, const QString& reason) {
     throw TRegisterError(
         ToQString(Messages().RegisterUnavailable).arg(connection.Name(), reason).toStdString());
-}
-
-TPolicyRecord RecordFrom(const QSqlQuery& q) {
-    TPolicyRecord r;
-    r.Id = q.value(0).toLongLong();
-    r.PrintedAtUtc = q.value(1).toString().toStdString();
-    r.Operator = U16(q.value(2));
-    r.Workstation = U16(q.value(3));
-    r.Printer = U16(q.value(4));
-    r.Language = static_cast<TLanguage>(q.value(5).toInt());
-    r.BaseAmountText = U16(q.value(6));
-    r.TariffText = U16(q.value(7));
-    r.Territory = static_cast<TTerritory>(q.value(8).toInt());
-    r.Term = static_cast<TPolicyTerm>(q.value(9).toInt());
-    r.StartDate = DateFromIso(q.value(10).toString().toStdString());
-    r.EndDate = DateFromIso(q.value(11).toString().toStdString());
-    r.IssueDate = DateFromIso(q.value(12).toString().toStdString());
-    r.NotaryName = U16(q.value(13));
-    r.NotaryRequisites = U16(q.value(14));
-    r.SumDisplay = U16(q.value(15));
-    r.PremiumDisplay = U16(q.value(16));
-    r.InsurerNameLine = U16(q.value(17));
-    r.InsurerAddressLine = U16(q.value(18));
-    r.FormSeries = U16(q.value(19));
-    r.FormNumber = U16(q.value(20));
-    r.Status = static_cast<TRecordStatus>(q.value(21).toInt());
-    r.SpoiledReason = U16(q.value(22));
-    r.Note = U16(q.value(23));
-    r.Version = q.value(24).toLongLong();
-    r.Uid = q.value(25).toString().toStdString();
-    return r;
 }
 
 // The record a query for one found.
@@ -70,14 +36,15 @@ TPolicyRecord Read(QSqlQuery query, std::int64_t id) {
     return RecordFrom(query);
 }
 
-const QString kColumns = QStringLiteral(
-    "id, printed_at, operator, workstation, printer, language, base_amount, tariff, territory, "
-    "term, start_date, end_date, issue_date, notary_name, notary_requisites, sum_display, "
-    "premium_display, insurer_name, insurer_address, form_series, form_number, status, "
-    "spoiled_reason, note, version, uid");
-
 QVariant Text(const std::u16string& text) {
     return ToQString(text);
+}
+
+// A figure too long to add up in 64 bits is NULL, which sums leave out.
+QVariant Tiyin(const std::u16string& grouped) {
+    const std::optional<std::int64_t> tiyin = FigureTiyin(grouped);
+    return tiyin ? QVariant(static_cast<qlonglong>(*tiyin))
+                 : QVariant(QMetaType(QMetaType::LongLong));
 }
 
 // A form number not yet written is NULL, which the unique index lets repeat.
@@ -210,6 +177,7 @@ void TRegisterStore::Add(TPolicyRecord& r) {
             return;
         }
         Insert(transaction, r);
+        NoteNotary(transaction, r);
         AddHistory(transaction,
                    {.Version = 1,
                     .ChangedAtUtc = UtcNow().toStdString(),
@@ -229,8 +197,9 @@ void TRegisterStore::Insert(TSqlTransaction& transaction, TPolicyRecord& r) {
             "INSERT INTO policies (printed_at, operator, workstation, printer, language, "
             "base_amount, tariff, territory, term, start_date, end_date, issue_date, "
             "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
-            "insurer_address, form_series, form_number, status, spoiled_reason, note, uid) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
+            "insurer_address, form_series, form_number, status, spoiled_reason, note, uid, "
+            "search_text, sum_tiyin, premium_tiyin) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
             .arg(IsPostgres(db) ? QStringLiteral(" RETURNING id") : QString()),
         {QString::fromStdString(r.PrintedAtUtc),
          Text(r.Operator),
@@ -255,13 +224,31 @@ void TRegisterStore::Insert(TSqlTransaction& transaction, TPolicyRecord& r) {
          static_cast<int>(r.Status),
          Text(r.SpoiledReason),
          Text(r.Note),
-         r.Uid.empty() ? QVariant(QMetaType(QMetaType::QString)) : Latin1(r.Uid)});
+         r.Uid.empty() ? QVariant(QMetaType(QMetaType::QString)) : Latin1(r.Uid),
+         Text(SearchText(r)),
+         Tiyin(r.SumDisplay),
+         Tiyin(r.PremiumDisplay)});
     if (IsPostgres(db)) {
         q.next();
         r.Id = q.value(0).toLongLong();
     } else {
         r.Id = q.lastInsertId().toLongLong();
     }
+}
+
+void TRegisterStore::NoteNotary(TSqlTransaction& transaction, const TPolicyRecord& r) {
+    // A record delivered late, printed before the notary's latest, leaves the latest as it is.
+    transaction.Run(
+        QStringLiteral("INSERT INTO notaries (name, name_folded, requisites, latest_printed_at, "
+                       "latest_id) VALUES (?, ?, ?, ?, ?) ON CONFLICT (name) DO UPDATE SET "
+                       "requisites = excluded.requisites, "
+                       "latest_printed_at = excluded.latest_printed_at, "
+                       "latest_id = excluded.latest_id "
+                       "WHERE excluded.latest_printed_at > notaries.latest_printed_at OR "
+                       "(excluded.latest_printed_at = notaries.latest_printed_at AND "
+                       "excluded.latest_id > notaries.latest_id)"),
+        {Text(r.NotaryName), Text(FoldCase(r.NotaryName)), Text(r.NotaryRequisites),
+         QString::fromStdString(r.PrintedAtUtc), static_cast<qlonglong>(r.Id)});
 }
 
 std::optional<std::int64_t> TRegisterStore::IdOf(TSqlTransaction& transaction,
@@ -301,7 +288,8 @@ std::vector<TPolicyRecord> TRegisterStore::All() {
         }
         // Read in the table's own order and sorted here: a database's sort of every row and
         // column costs more than the rows' sort in memory.
-        QSqlQuery q = Run(Database(), QStringLiteral("SELECT %1 FROM policies").arg(kColumns));
+        QSqlQuery q =
+            Run(Database(), QStringLiteral("SELECT %1 FROM policies").arg(kPolicyColumns));
         while (q.next()) {
             records.push_back(RecordFrom(q));
         }
@@ -350,10 +338,10 @@ std::optional<TPolicyRecord> TRegisterStore::WriteOver(const TPolicyRecord& edit
     // Locked until the end of the transaction: an edit of another workstation waits, then finds
     // the version moved on.
     const TPolicyRecord stored =
-        Read(transaction.Run(
-                 QStringLiteral("SELECT %1 FROM policies WHERE id = ?%2")
-                     .arg(kColumns, IsPostgres(db) ? QStringLiteral(" FOR UPDATE") : QString()),
-                 {static_cast<qlonglong>(edited.Id)}),
+        Read(transaction.Run(QStringLiteral("SELECT %1 FROM policies WHERE id = ?%2")
+                                 .arg(kPolicyColumns,
+                                      IsPostgres(db) ? QStringLiteral(" FOR UPDATE") : QString()),
+                             {static_cast<qlonglong>(edited.Id)}),
              edited.Id);
     if (stored.Version != edited.Version) {
         return std::nullopt;
@@ -397,10 +385,10 @@ std::optional<TPolicyRecord> TRegisterStore::WriteOver(const TPolicyRecord& edit
 
 TRecordChanged TRegisterStore::ChangedMeanwhile(const TPolicyRecord& edited) {
     const std::vector<TRecordChange> changes = HistorySince(edited.Id, edited.Version);
-    TPolicyRecord current =
-        Read(Run(Database(), QStringLiteral("SELECT %1 FROM policies WHERE id = ?").arg(kColumns),
-                 {static_cast<qlonglong>(edited.Id)}),
-             edited.Id);
+    TPolicyRecord current = Read(
+        Run(Database(), QStringLiteral("SELECT %1 FROM policies WHERE id = ?").arg(kPolicyColumns),
+            {static_cast<qlonglong>(edited.Id)}),
+        edited.Id);
     return TRecordChanged(
         ToQString(Messages().RecordChanged)
             .arg(QString::number(edited.Id), ToQString(ChangesText(changes, MessageLanguage())))
@@ -431,13 +419,18 @@ std::vector<TRecordChange> TRegisterStore::HistorySince(std::int64_t id, std::in
     return changes;
 }
 
-std::vector<std::u16string> TRegisterStore::NotaryNames() {
-    return Reconnecting(Database(), [this] {
-        // Policies printed within the same second come in the order they were recorded.
-        QSqlQuery q =
-            Run(Database(), QStringLiteral("SELECT notary_name, MAX(printed_at) AS latest, "
-                                           "MAX(id) AS last FROM policies GROUP BY notary_name "
-                                           "ORDER BY latest DESC, last DESC"));
+std::vector<std::u16string> TRegisterStore::NotaryNames(const std::u16string& typed,
+                                                        std::size_t limit) {
+    return Reconnecting(Database(), [&] {
+        // Read off the index of the latest prints until enough names hold the text: a text most
+        // names hold ends the read at once, a rare one reads the notaries, never the policies.
+        QSqlQuery q = Run(
+            Database(),
+            QStringLiteral("SELECT name FROM notaries WHERE %1(name_folded, ?) > 0 "
+                           "ORDER BY latest_printed_at DESC, latest_id DESC "
+                           "LIMIT ?")
+                .arg(IsPostgres(Database()) ? QStringLiteral("strpos") : QStringLiteral("instr")),
+            {Text(FoldCase(typed)), static_cast<qlonglong>(limit)});
         std::vector<std::u16string> names;
         while (q.next()) {
             names.push_back(U16(q.value(0)));
@@ -451,7 +444,7 @@ std::optional<TPolicyRecord> TRegisterStore::LatestOf(const std::u16string& nota
         QSqlQuery q = Run(Database(),
                           QStringLiteral("SELECT %1 FROM policies WHERE notary_name = ? "
                                          "ORDER BY printed_at DESC, id DESC LIMIT 1")
-                              .arg(kColumns),
+                              .arg(kPolicyColumns),
                           {Text(notaryName)});
         if (!q.next()) {
             return std::nullopt;

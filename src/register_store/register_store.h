@@ -3,11 +3,13 @@
 #include "acting_user.h"
 #include "register/policy_record.h"
 #include "register/record_history.h"
+#include "register/register_view.h"
 #include "register_errors.h"
 #include "register_schema.h"
 #include "sql_connection.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +35,19 @@ struct TRegisterConnection {
 // is ever read from the settings: PostgreSQL's own password file gives it.
 TRegisterConnection RegisterConnectionFromSettings();
 
+// Where a page of the register ended: the value its last record has in the column sorted by, and
+// that record's id. The next page begins after it.
+struct TPageKey {
+    QVariant Value;
+    std::int64_t Id = 0;
+};
+
+// Records in the order asked for, and where the next page begins when there may be more.
+struct TRegisterPage {
+    std::vector<TPolicyRecord> Records;
+    std::optional<TPageKey> Next;
+};
+
 // The register's records in a database, through Qt SQL, every value a bound parameter. Opening
 // creates the tables on first use and brings an older schema up to date; a file that is not a
 // database is reported and left as it is. Every change to a record is kept in its history, with
@@ -56,6 +71,13 @@ class TRegisterStore {
     void Add(TPolicyRecord& record);
     // Every record, newest first.
     std::vector<TPolicyRecord> All();
+    // Up to `limit` records of those the query selects, in its order, after `after` when given:
+    // read off the index of the column sorted by, so that a page costs the same however many
+    // records the register holds.
+    TRegisterPage Page(const TRegisterQuery& query, const std::optional<TPageKey>& after,
+                       std::size_t limit);
+    // The count and the exact sum of the premiums of the records the query selects.
+    TRegisterTotals Totals(const TRegisterQuery& query);
     // Writes one field the operator fills in afterwards: `edited` is the record as it was read,
     // with that field changed. Gives the record as it now stands. Throws TRecordChanged when the
     // record is no longer at the version it was read at, TFormNumberTaken when the series and
@@ -63,8 +85,10 @@ class TRegisterStore {
     TPolicyRecord Edit(const TPolicyRecord& edited, TRecordField field);
     // A record's history, oldest first.
     std::vector<TRecordChange> History(std::int64_t id);
-    // The notaries' names, the most recently printed first, each once.
-    std::vector<std::u16string> NotaryNames();
+    // The names of the notaries whose name holds `typed`, whatever its case or script (folded
+    // as the filter folds), the most recently printed first, each once, `limit` at most.
+    std::vector<std::u16string> NotaryNames(const std::u16string& typed = {},
+                                            std::size_t limit = 100);
     // The latest record of a notary, if any.
     std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
 
@@ -73,6 +97,8 @@ class TRegisterStore {
 
   private:
     void Insert(TSqlTransaction& transaction, TPolicyRecord& record);
+    // The notary's row made, or given this record's requisites when it is the notary's latest.
+    void NoteNotary(TSqlTransaction& transaction, const TPolicyRecord& record);
     std::optional<std::int64_t> IdOf(TSqlTransaction& transaction, const std::string& uid);
     void AddHistory(TSqlTransaction& transaction, const TRecordChange& change, std::int64_t id);
     // The edited field written, if the record is still at the version it was read at.

@@ -21,6 +21,8 @@ class TSqlTransaction {
     // Throws TStatementFailed when the database does not commit; the transaction is then rolled
     // back.
     void Commit();
+    // The connection it runs on, for a statement prepared once and run many times in it.
+    const QSqlDatabase& Database() const { return db_; }
 
   private:
     void Rollback();

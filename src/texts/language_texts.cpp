@@ -152,6 +152,8 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
         .OpenButton = u"Ойнада очиш",
         .ExportButton = u"CSV га чиқариш",
         .CloseButton = u"Ёпиш",
+        .ExportProgress = u"CSV га чиқарилмоқда: %1 қатор ёзилди",
+        .ExportCancel = u"Тўхтатиш",
         .TotalsLine = u"Полислар: %1, мукофотлар жами: %2",
         .FiguresDifferMessage = u"Ҳисоб-китоб реестрдагидан фарқ қилади: реестрда %1 ва %2, "
                                 u"ҳозир %3 ва %4.",
@@ -196,6 +198,8 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
         .OpenButton = u"Открыть в окне",
         .ExportButton = u"Экспорт в CSV",
         .CloseButton = u"Закрыть",
+        .ExportProgress = u"Экспорт в CSV: записано строк: %1",
+        .ExportCancel = u"Остановить",
         .TotalsLine = u"Полисов: %1, сумма премий: %2",
         .FiguresDifferMessage = u"Расчёт отличается от реестра: в реестре %1 и %2, сейчас %3 "
                                 u"и %4.",

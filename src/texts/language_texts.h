@@ -69,6 +69,9 @@ struct TRegisterTexts {
     std::array<std::u16string_view, 2> Statuses; // in TRecordStatus order
     std::array<std::u16string_view, 24> Columns;
     std::u16string_view OpenButton, ExportButton, CloseButton;
+    // Shown while a long export is written; "%1" the rows written so far. The button stops it,
+    // leaving any earlier file as it was.
+    std::u16string_view ExportProgress, ExportCancel;
     // "%1" the count of records shown, "%2" the sum of their premiums.
     std::u16string_view TotalsLine;
     // Shown when a record opened in the window calculates to other figures; "%1" and "%2" the

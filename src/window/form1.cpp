@@ -115,6 +115,7 @@ void TForm1::OpenRegister() {
             [this](const QString& name) {
                 RunGuarded(desktop_, this, [this, name] { NotaryPicked(name); });
             });
+    connect(LabeledEdit4, &QLineEdit::textEdited, this, &TForm1::RefreshNotaryNames);
     RefreshNotaryNames();
     try {
         journal_ = std::make_unique<TRegisterJournal>(TRegisterJournal::DefaultPath());
@@ -189,14 +190,21 @@ void TForm1::ShowBacklog() {
             .arg(QString::fromStdString(ShortLocalTime(backlog.OldestUtc, LocalUtcOffsets()))));
 }
 
+// The names holding what is typed, asked of the register's small table of notaries as the
+// operator types and offered when they come; the list the completer had stays meanwhile.
 void TForm1::RefreshNotaryNames() {
-    register_->NotaryNamesLater([this](const std::vector<std::u16string>& found) {
-        QStringList names;
-        for (const std::u16string& name : found) {
-            names << ToQString(name);
-        }
-        static_cast<QStringListModel*>(NotaryCompleter->model())->setStringList(names);
-    });
+    const QString typed = LabeledEdit4->text();
+    register_->NotaryNamesLater(
+        ToU16(typed), kNotaryNamesOffered, [this, typed](const std::vector<std::u16string>& found) {
+            QStringList names;
+            for (const std::u16string& name : found) {
+                names << ToQString(name);
+            }
+            static_cast<QStringListModel*>(NotaryCompleter->model())->setStringList(names);
+            if (LabeledEdit4->hasFocus() && LabeledEdit4->text() == typed && !names.isEmpty()) {
+                NotaryCompleter->complete();
+            }
+        });
 }
 
 // The requisites of the notary's latest policy come with the name; like any edit of the two

@@ -185,6 +185,8 @@ class TForm1 : public QMainWindow {
     void ShowBacklog();
     void RememberKeepsStock(bool keeps);
     void RefreshNotaryNames();
+    // Names the completion offers at most: more than a list shows without scrolling far.
+    static constexpr std::size_t kNotaryNamesOffered = 50;
     // Keeps page one's record, on the form claimed for it if any, in the journal before the page
     // is sent, or throws saying why it cannot (and then nothing is printed).
     void BeginRecord(TPrintingRecord& printing, const TPageOneInput& page, const QPrinter& printer,

@@ -7,10 +7,12 @@
 #include "register/record_history.h"
 #include "register/register_csv.h"
 #include "register_store/register_calls.h"
+#include "register_store/register_export.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,15 +20,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <stdexcept>
+#include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -39,30 +41,61 @@ TRegisterModel::TRegisterModel(TRegisterCalls& store, TDesktop& desktop, QWidget
                                TLanguage language)
     : store_(store), desktop_(desktop), owner_(owner), language_(language) {}
 
-void TRegisterModel::SetRecords(std::vector<TPolicyRecord> records) {
-    beginResetModel();
-    records_ = std::move(records);
-    shown_.clear();
-    for (const TPolicyRecord& record : records_) {
-        shown_.push_back(&record);
+void TRegisterModel::Filter(const TRegisterFilter& filter) {
+    filter_ = filter;
+    query_ = QueryFor(filter, localOffset_, query_.SortColumn, query_.Descending);
+    Reload();
+}
+
+void TRegisterModel::sort(int column, Qt::SortOrder order) {
+    const bool own = column < 0 || column >= static_cast<int>(kRegisterColumns);
+    const std::size_t sortColumn = own ? kPrintedColumn : static_cast<std::size_t>(column);
+    const bool descending = own || order == Qt::DescendingOrder;
+    // The view asks for its order once sorting is switched on: what is shown is in it already.
+    if (loaded_ && sortColumn == query_.SortColumn && descending == query_.Descending) {
+        return;
     }
+    query_.SortColumn = sortColumn;
+    query_.Descending = descending;
+    RunGuarded(desktop_, owner_, [this] { Reload(); });
+}
+
+void TRegisterModel::Reload() {
+    TRegisterPage page = store_.Page(query_, std::nullopt, kPage);
+    beginResetModel();
+    rows_ = std::move(page.Records);
+    next_ = page.Next;
+    loaded_ = true;
     endResetModel();
 }
 
-void TRegisterModel::Filter(const TRegisterFilter& filter) {
-    beginResetModel();
-    filter_ = filter;
-    shown_.clear();
-    for (const TPolicyRecord& record : records_) {
-        if (Matches(record, filter, localOffset_)) {
-            shown_.push_back(&record);
-        }
+bool TRegisterModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && next_.has_value();
+}
+
+void TRegisterModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) {
+        return;
     }
-    endResetModel();
+    try {
+        TRegisterPage page = store_.Page(query_, next_, kPage);
+        next_ = page.Next;
+        if (page.Records.empty()) {
+            return;
+        }
+        const int first = static_cast<int>(rows_.size());
+        beginInsertRows({}, first, first + static_cast<int>(page.Records.size()) - 1);
+        std::move(page.Records.begin(), page.Records.end(), std::back_inserter(rows_));
+        endInsertRows();
+    } catch (const std::exception& e) {
+        // The view asks as it scrolls: no exception may cross Qt's event dispatch. The rows
+        // shown stay, and scrolling asks again.
+        desktop_.ShowMessage(owner_, QString::fromUtf8(e.what()));
+    }
 }
 
 int TRegisterModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int TRegisterModel::columnCount(const QModelIndex& parent) const {
@@ -73,18 +106,9 @@ QVariant TRegisterModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
-    const TPolicyRecord& record = *shown_[static_cast<std::size_t>(index.row())];
+    const TPolicyRecord& record = rows_[static_cast<std::size_t>(index.row())];
     const auto column = static_cast<std::size_t>(index.column());
-    if (role == Qt::UserRole && column == kPrintedColumn) {
-        // In the order of the instants, whatever offsets summer time gave the local times.
-        return QString::fromStdString(record.PrintedAtUtc);
-    }
-    if (role == Qt::UserRole && IsWholeNumberColumn(column)) {
-        // Whole numbers of any length sort as numbers: by length, then by digits.
-        const QString digits = ToQString(RegisterCell(record, column, language_, localOffset_));
-        return QStringLiteral("%1%2").arg(digits.size(), 6, 10, QLatin1Char('0')).arg(digits);
-    }
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole) {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
         return ToQString(RegisterCell(record, column, language_, localOffset_));
     }
     return {};
@@ -112,8 +136,7 @@ bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || role != Qt::EditRole || !field) {
         return false;
     }
-    const TPolicyRecord* shown = shown_[static_cast<std::size_t>(index.row())];
-    TPolicyRecord& record = records_[static_cast<std::size_t>(shown - records_.data())];
+    TPolicyRecord& record = rows_[static_cast<std::size_t>(index.row())];
     TPolicyRecord changed = record;
     if (!SetFieldFromCell(changed, *field, value.toString().trimmed().toStdU16String())) {
         return false;
@@ -133,10 +156,10 @@ bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, in
         QMetaObject::invokeMethod(
             this,
             [this, id = record.Id] {
-                const auto row = std::find_if(shown_.begin(), shown_.end(),
-                                              [id](const TPolicyRecord* r) { return r->Id == id; });
-                if (row != shown_.end()) {
-                    Refresh(static_cast<int>(row - shown_.begin()));
+                const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                              [id](const TPolicyRecord& r) { return r.Id == id; });
+                if (row != rows_.end()) {
+                    Refresh(static_cast<int>(row - rows_.begin()));
                 }
             },
             Qt::QueuedConnection);
@@ -151,12 +174,12 @@ bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 void TRegisterModel::Refresh(int row) {
-    if (Matches(*shown_[static_cast<std::size_t>(row)], filter_, localOffset_)) {
+    if (Matches(rows_[static_cast<std::size_t>(row)], filter_, localOffset_)) {
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         return;
     }
     beginRemoveRows({}, row, row);
-    shown_.erase(shown_.begin() + row);
+    rows_.erase(rows_.begin() + row);
     endRemoveRows();
 }
 
@@ -199,15 +222,10 @@ TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDeskto
     filters->addWidget(Status);
     column->addLayout(filters);
 
-    sorted_ = new QSortFilterProxyModel(this);
-    sorted_->setSourceModel(&model_);
-    sorted_->setSortRole(Qt::UserRole);
     Table = new QTableView(this);
-    Table->setModel(sorted_);
-    Table->setSortingEnabled(true);
+    Table->setModel(&model_);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     QStringList statuses;
     for (const auto status : texts.Statuses) {
         statuses << ToQString(status);
@@ -246,10 +264,11 @@ TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDeskto
             desktop_.ShowMessage(this, QString::fromUtf8(e.what()));
         }
     });
-    connect(FilterText, &QLineEdit::textChanged, this, &TRegisterWindow::ApplyFilter);
-    connect(PrintedFrom, &QDateEdit::dateChanged, this, &TRegisterWindow::ApplyFilter);
-    connect(PrintedTo, &QDateEdit::dateChanged, this, &TRegisterWindow::ApplyFilter);
-    connect(Status, &QComboBox::currentIndexChanged, this, &TRegisterWindow::ApplyFilter);
+    const auto filterAgain = [this] { RunGuarded(desktop_, this, [this] { ApplyFilter(); }); };
+    connect(FilterText, &QLineEdit::textChanged, this, filterAgain);
+    connect(PrintedFrom, &QDateEdit::dateChanged, this, filterAgain);
+    connect(PrintedTo, &QDateEdit::dateChanged, this, filterAgain);
+    connect(Status, &QComboBox::currentIndexChanged, this, filterAgain);
     // What is shown changes with the filter and with every edit: the totals and the history follow.
     connect(&model_, &QAbstractItemModel::modelReset, this, &TRegisterWindow::ShowTotals);
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, &TRegisterWindow::ShowTotals);
@@ -260,8 +279,11 @@ TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDeskto
     connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TRegisterWindow::ShowHistory);
 
-    model_.SetRecords(store.All());
     ApplyFilter();
+    // The register's own order until a heading is clicked; each click is a page read in the
+    // column's order.
+    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    Table->setSortingEnabled(true);
 }
 
 void TRegisterWindow::ApplyFilter() {
@@ -279,10 +301,12 @@ void TRegisterWindow::ApplyFilter() {
 }
 
 void TRegisterWindow::ShowTotals() {
-    const TRegisterTotals totals = Totals(model_.Shown());
-    TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsLine)
-                             .arg(totals.Count)
-                             .arg(QString::fromStdString(totals.PremiumSum)));
+    RunGuarded(desktop_, this, [this] {
+        const TRegisterTotals totals = store_.Totals(model_.Query());
+        TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsLine)
+                                 .arg(totals.Count)
+                                 .arg(QString::fromStdString(totals.PremiumSum)));
+    });
 }
 
 void TRegisterWindow::ShowHistory() {
@@ -304,11 +328,11 @@ void TRegisterWindow::ShowHistory() {
 }
 
 std::optional<TPolicyRecord> TRegisterWindow::Current() const {
-    const QModelIndex index = sorted_->mapToSource(Table->currentIndex());
+    const QModelIndex index = Table->currentIndex();
     if (!index.isValid()) {
         return std::nullopt;
     }
-    return *model_.Shown()[static_cast<std::size_t>(index.row())];
+    return model_.Rows()[static_cast<std::size_t>(index.row())];
 }
 
 void TRegisterWindow::ExportShown() {
@@ -316,25 +340,23 @@ void TRegisterWindow::ExportShown() {
     if (path.isEmpty()) {
         return;
     }
-    // In the order the table shows them.
-    std::vector<const TPolicyRecord*> rows;
-    rows.reserve(model_.Shown().size());
-    for (int row = 0; row < sorted_->rowCount(); ++row) {
-        rows.push_back(model_.Shown()[static_cast<std::size_t>(
-            sorted_->mapToSource(sorted_->index(row, 0)).row())]);
-    }
-    const std::string csv = CsvText(RegisterRows(rows, language_, localOffset_));
-    // Written beside the file and put in its place only when whole: a failure part-way leaves
-    // the previous export as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(
-            ToQString(messages::CannotCreateFile).arg(path, file.errorString()).toStdString());
-    }
-    if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
-        throw std::runtime_error(
-            ToQString(messages::ErrorWritingFile).arg(path, file.errorString()).toStdString());
-    }
+    const TRegisterTexts& texts = RegisterTexts(language_);
+    std::atomic<std::size_t> written{0};
+    std::atomic<bool> cancelled{false};
+    QProgressDialog progress(ToQString(texts.ExportProgress).arg(0), ToQString(texts.ExportCancel),
+                             0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancelled] { cancelled = true; });
+    progress.setValue(0);
+    store_.Long(
+        [query = model_.Query(), path, language = language_, offset = localOffset_, &written,
+         &cancelled](TRegisterStore& store) {
+            return ExportRegister(store, query, path, language, offset, written, cancelled);
+        },
+        [&] {
+            progress.setLabelText(
+                ToQString(texts.ExportProgress).arg(static_cast<qulonglong>(written.load())));
+            QCoreApplication::processEvents();
+        });
 }

@@ -3,6 +3,7 @@
 #include "platform/qt_conversions.h"
 #include "register/policy_record.h"
 #include "register/register_view.h"
+#include "register_store/register_store.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -15,25 +16,29 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 class QTableWidget;
 class TDesktop;
 class TRegisterCalls;
 
-// The records shown: every cell as the export writes it, sorted by the value the column holds
-// (Qt::UserRole), and the form's series, number, status, reason and note edited in place, each
-// edit of a field written to the register at once over the version of the record shown. A record
+// The records shown, a page at a time as the operator scrolls (canFetchMore/fetchMore), in the
+// order of the column sorted by, which the register reads off its index: what the window holds
+// and waits for follows what it shows, not the register's size. Every cell is shown as the export
+// writes it; the form's series, number, status, reason and note are edited in place, each edit
+// of a field written to the register at once over the version of the record shown. A record
 // another workstation changed meanwhile is refused with who changed what, and shown as it now
 // stands. A record an edit takes out of the filter leaves the table.
 class TRegisterModel : public QAbstractTableModel {
   public:
     TRegisterModel(TRegisterCalls& store, TDesktop& desktop, QWidget* owner, TLanguage language);
 
-    void SetRecords(std::vector<TPolicyRecord> records);
-    // The records passing the filter, newest first.
+    // Shows the first page of the records the filter selects. Throws TRegisterError when the
+    // register does not answer.
     void Filter(const TRegisterFilter& filter);
-    const std::vector<const TPolicyRecord*>& Shown() const { return shown_; }
+    // What the register is asked for the rows shown.
+    const TRegisterQuery& Query() const { return query_; }
+    // The records fetched so far, in the order shown.
+    const std::vector<TPolicyRecord>& Rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,8 +46,17 @@ class TRegisterModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // A column of -1 is the register's own order, newest first.
+    void sort(int column, Qt::SortOrder order) override;
+
+    // Records asked for at once: a few screens of the table.
+    static constexpr std::size_t kPage = 200;
 
   private:
+    // The first page of the query, in place of what was shown.
+    void Reload();
     // The row shown again after its record changed, or taken out when it no longer matches.
     void Refresh(int row);
 
@@ -53,8 +67,10 @@ class TRegisterModel : public QAbstractTableModel {
     // Print times are shown and filtered in the workstation's local time.
     TUtcOffsetAt localOffset_ = LocalUtcOffsets();
     TRegisterFilter filter_;
-    std::vector<TPolicyRecord> records_;
-    std::vector<const TPolicyRecord*> shown_;
+    TRegisterQuery query_;
+    std::vector<TPolicyRecord> rows_;
+    std::optional<TPageKey> next_;
+    bool loaded_ = false;
 };
 
 // The register of printed policies: a table of the records, newest first, sortable by every
@@ -80,8 +96,10 @@ class TRegisterWindow : public QDialog {
     TRegisterModel& Model() { return model_; }
     // The record of the table's current row, when there is one.
     std::optional<TPolicyRecord> Current() const;
-    // Writes what is shown to a CSV file the operator names; a file already there is replaced
-    // only by a whole new one.
+    // Writes what the filter selects, in the order shown, to a CSV file the operator names; a
+    // file already there is replaced only by a whole new one. The rows stream from a connection
+    // of the export's own, as long as they take, while a progress box counts them and can stop
+    // the export.
     void ExportShown();
 
   private:
@@ -94,5 +112,4 @@ class TRegisterWindow : public QDialog {
     TLanguage language_;
     TUtcOffsetAt localOffset_ = LocalUtcOffsets();
     TRegisterModel model_;
-    QSortFilterProxyModel* sorted_;
 };

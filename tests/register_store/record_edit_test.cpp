@@ -190,6 +190,7 @@ const QStringList kProgramsGrants{
                    "version) ON policies TO %1"),
     QStringLiteral("GRANT SELECT, INSERT ON policy_history TO %1"),
     QStringLiteral("GRANT USAGE ON SEQUENCE policies_id_seq, policy_history_id_seq TO %1"),
+    QStringLiteral("GRANT SELECT, INSERT, UPDATE ON notaries TO %1"),
 };
 
 // The office's register as the README sets it up: its owner makes the tables, the program works

@@ -144,6 +144,16 @@ TEST_P(RegisterSchema, AnOlderRegisterIsBroughtUpToDate) {
         EXPECT_EQ(history[0].User, recorded[i].User);
         EXPECT_EQ(history[0].Workstation, recorded[i].Workstation);
     }
+    // What the window asks the database for is there for the records brought over: the premiums
+    // to add up, the folded names to find, the notaries to offer.
+    const TRegisterTotals totals = store.Totals({});
+    EXPECT_EQ(totals.Count, 2u);
+    EXPECT_EQ(totals.PremiumSum, "3345000");
+    const TRegisterPage found = store.Page({.FoldedText = u"карим"}, std::nullopt, 10);
+    ASSERT_EQ(found.Records.size(), 1u);
+    EXPECT_EQ(found.Records[0].NotaryName, u"Каримов");
+    EXPECT_EQ(store.NotaryNames(), (std::vector<std::u16string>{u"Алиев", u"Каримов"}));
+    EXPECT_EQ(store.NotaryNames(u"КАР"), std::vector<std::u16string>{u"Каримов"});
 
     const TPolicyRecord edited =
         store.Edit(With(all[1], TRecordField::Note, u"after the upgrade"), TRecordField::Note);

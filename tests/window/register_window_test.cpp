@@ -398,11 +398,6 @@ TEST(Register, TheNotarysNameIsOfferedAndBringsTheRequisites) {
         earlier.PrintFor(kSmith, kSmithRequisites);
     }
     TFormDriver d;
-    d.FillNotary();
-    TFormDriver::Choose(d.Form->ComboBox1, 0);
-    d.Calculate();
-    const QStringList figures = d.Figures();
-    ASSERT_TRUE(d.PrintButtonsShown());
     QCompleter* completer = d.Form->LabeledEdit4->completer();
     ASSERT_NE(completer, nullptr);
     // The names come from the register as it answers; the window does not wait for them.
@@ -412,10 +407,16 @@ TEST(Register, TheNotarysNameIsOfferedAndBringsTheRequisites) {
         offered << completer->model()->index(i, 0).data().toString();
     }
     EXPECT_EQ(offered, (QStringList{kSmith, kKarimov})); // the most recent first
+    d.FillNotary();
+    TFormDriver::Choose(d.Form->ComboBox1, 0);
+    d.Calculate();
+    const QStringList figures = d.Figures();
+    ASSERT_TRUE(d.PrintButtonsShown());
     d.Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.Form.get()));
     TFormDriver::Retype(d.Form->LabeledEdit4, QStringLiteral("карим"));
-    ASSERT_EQ(completer->completionCount(), 1);
+    // Asked of the register as the name is typed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->completionCount() == 1; }));
     // The offscreen platform does not show the popup; the choice is made in it all the same.
     QAbstractItemView* popup = completer->popup();
     popup->setCurrentIndex(completer->completionModel()->index(0, 0));

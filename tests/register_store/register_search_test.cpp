@@ -1,0 +1,197 @@
+// The register window's reads done by the database, against SQLite and PostgreSQL: the filter
+// selects what the core's filter selects on the same records, pages go through every record once
+// in the order asked, the totals are exact, and the notaries' names follow their latest print.
+#include "platform/qt_conversions.h"
+#include "register/register_csv.h"
+#include "register_store/store_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace std::chrono;
+
+class RegisterSearch : public TBothRegisters {
+  protected:
+    // Records whose names and requisites differ in case, script and the letters only Uzbek has.
+    void SetUp() override {
+        TBothRegisters::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        store_.emplace(connection_);
+        const struct {
+            std::u16string Name, Requisites, Premium;
+            const char* Printed;
+            TRecordStatus Status;
+        } records[] = {
+            {u"Каримов Алишер", u"МФО 00123, Тошкент", u"2 230 000", "2027-03-19T20:30:00Z",
+             TRecordStatus::Issued},
+            {u"ҚОДИРОВ ЎТКИР", u"Ғалаба кўчаси, Ҳамза", u"418 125", "2027-03-20T08:00:00Z",
+             TRecordStatus::Spoiled},
+            {u"O'Brien; \"Smith\" & Co", u"Bank of Tashkent; MFO 00456", u"1 115 005",
+             "2027-03-21T10:00:00Z", TRecordStatus::Issued},
+            {u"ЁҚУБОВ abc bcd", u"100% _tag_ *star* [x]", u"999 999 999 999",
+             "2027-03-22T11:00:00Z", TRecordStatus::Issued},
+            {u"қодирова нигора", u"мфо 00789", u"", "2027-03-22T11:00:00Z", TRecordStatus::Issued},
+        };
+        for (const auto& r : records) {
+            TPolicyRecord record = Record(r.Name, r.Printed);
+            record.NotaryRequisites = r.Requisites;
+            record.PremiumDisplay = r.Premium;
+            store_->Add(record);
+            if (r.Status == TRecordStatus::Spoiled) {
+                store_->Edit(With(record, TRecordField::Status, u"бузилган"), TRecordField::Status);
+            }
+        }
+        all_ = store_->All();
+    }
+
+    // Every record the query selects, two to a page, in the order the pages give them.
+    std::vector<TPolicyRecord> Paged(const TRegisterQuery& query) {
+        std::vector<TPolicyRecord> found;
+        std::optional<TPageKey> after;
+        do {
+            TRegisterPage page = store_->Page(query, after, 2);
+            found.insert(found.end(), page.Records.begin(), page.Records.end());
+            after = page.Next;
+        } while (after && found.size() <= all_.size());
+        return found;
+    }
+
+    std::optional<TRegisterStore> store_;
+    std::vector<TPolicyRecord> all_;
+};
+
+std::chrono::seconds Tashkent(sys_seconds) {
+    return hours(5);
+}
+
+std::set<std::int64_t> Ids(const std::vector<TPolicyRecord>& records) {
+    std::set<std::int64_t> ids;
+    for (const TPolicyRecord& record : records) {
+        ids.insert(record.Id);
+    }
+    return ids;
+}
+
+TEST_P(RegisterSearch, SelectsWhatTheWindowsFilterSelects) {
+    const struct {
+        std::u16string Text;
+        std::optional<year_month_day> From{}, To{};
+        std::optional<TRecordStatus> Status{};
+    } cases[] = {
+        {u""},
+        {u"к"},
+        {u"ОВ"},
+        {u"карим"},
+        {u"КАРИМОВ АЛИШЕР"},
+        {u"қодир"},
+        {u"ЎТКИР"},
+        {u"ғалаба"},
+        {u"o'brien; \"SMITH\""},
+        {u"bank of"},
+        {u"mfo 00"},
+        {u"МФО 00"},
+        {u"ёқуб"},
+        // Its trigrams are all in "abc bcd", but not the text.
+        {u"abcd"},
+        {u"abc bcd"},
+        {u"100%"},
+        {u"%"},
+        {u"_tag_"},
+        {u"_"},
+        {u"*star*"},
+        {u"[x]"},
+        {u"["},
+        // Across the name and the requisites: in neither.
+        {u"алишер мфо"},
+        {u"нет такого"},
+        {u"", 2027y / March / 20, 2027y / March / 20},
+        {u"", 2027y / March / 21, std::nullopt},
+        {u"", std::nullopt, 2027y / March / 20},
+        {u"ов", 2027y / March / 20, 2027y / March / 22, TRecordStatus::Issued},
+        {u"", std::nullopt, std::nullopt, TRecordStatus::Spoiled},
+        {u"мфо", std::nullopt, std::nullopt, TRecordStatus::Issued},
+    };
+    for (const auto& c : cases) {
+        const TRegisterFilter filter{
+            .Text = c.Text, .PrintedFrom = c.From, .PrintedTo = c.To, .Status = c.Status};
+        std::vector<const TPolicyRecord*> expected;
+        for (const TPolicyRecord& record : all_) {
+            if (Matches(record, filter, Tashkent)) {
+                expected.push_back(&record);
+            }
+        }
+        const TRegisterQuery query = QueryFor(filter, Tashkent);
+        const std::vector<TPolicyRecord> found = Paged(query);
+        std::vector<std::int64_t> foundIds, expectedIds;
+        for (const TPolicyRecord& record : found) {
+            foundIds.push_back(record.Id);
+        }
+        for (const TPolicyRecord* record : expected) {
+            expectedIds.push_back(record->Id);
+        }
+        // The register's own order, newest first, as All gives it.
+        EXPECT_EQ(foundIds, expectedIds) << ToQString(c.Text).toStdString();
+        const TRegisterTotals totals = store_->Totals(query);
+        EXPECT_EQ(totals.Count, expected.size()) << ToQString(c.Text).toStdString();
+        EXPECT_EQ(totals.PremiumSum, Totals(expected).PremiumSum)
+            << ToQString(c.Text).toStdString();
+    }
+}
+
+// Sorted by any column, either way, the pages give every record once, in the column's order,
+// ties in the order of their ids; the figures sort by their value.
+TEST_P(RegisterSearch, PagesGoThroughEveryRecordOnceInTheOrderAsked) {
+    for (std::size_t column = 0; column < kRegisterColumns; ++column) {
+        for (const bool descending : {false, true}) {
+            const TRegisterQuery query{.SortColumn = column, .Descending = descending};
+            const std::vector<TPolicyRecord> found = Paged(query);
+            EXPECT_EQ(found.size(), all_.size()) << column;
+            EXPECT_EQ(Ids(found), Ids(all_)) << column;
+        }
+    }
+    const std::vector<TPolicyRecord> byPremium =
+        Paged({.SortColumn = kPremiumColumn, .Descending = false});
+    std::vector<std::u16string> premiums;
+    for (const TPolicyRecord& record : byPremium) {
+        premiums.push_back(record.PremiumDisplay);
+    }
+    EXPECT_EQ(premiums, (std::vector<std::u16string>{u"", u"418 125", u"1 115 005", u"2 230 000",
+                                                     u"999 999 999 999"}));
+    const std::vector<TPolicyRecord> byName = Paged({.SortColumn = 13, .Descending = true});
+    EXPECT_EQ(byName.front().NotaryName, u"қодирова нигора");
+}
+
+// The names offered as the operator types: those holding the text in any case or script, the
+// most recently printed first, each with the requisites of its latest print, however late a
+// record of an earlier print is delivered.
+TEST_P(RegisterSearch, NotariesFollowTheirLatestPrint) {
+    TPolicyRecord late = Record(u"Каримов Алишер", "2027-01-01T09:00:00Z");
+    late.NotaryRequisites = u"old requisites";
+    store_->Add(late);
+    EXPECT_EQ(store_->NotaryNames(u"ҚОДИР"),
+              (std::vector<std::u16string>{u"қодирова нигора", u"ҚОДИРОВ ЎТКИР"}));
+    EXPECT_EQ(store_->NotaryNames(u"", 2),
+              (std::vector<std::u16string>{u"қодирова нигора", u"ЁҚУБОВ abc bcd"}));
+    EXPECT_EQ(store_->NotaryNames(u"алишер"), std::vector<std::u16string>{u"Каримов Алишер"});
+    const TDirectConnection peek(connection_);
+    const QString requisites =
+        QStringLiteral("SELECT requisites FROM notaries WHERE name = 'Каримов Алишер'");
+    EXPECT_EQ(peek.Value(requisites).toString(), u"МФО 00123, Тошкент");
+    TPolicyRecord newer = Record(u"Каримов Алишер", "2027-04-01T09:00:00Z");
+    newer.NotaryRequisites = u"new requisites";
+    store_->Add(newer);
+    EXPECT_EQ(store_->NotaryNames(u"", 1), std::vector<std::u16string>{u"Каримов Алишер"});
+    EXPECT_EQ(peek.Value(requisites).toString(), u"new requisites");
+    EXPECT_EQ(peek.Value(QStringLiteral("SELECT COUNT(*) FROM notaries")).toInt(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RegisterSearch, testing::Values("SQLite", "PostgreSQL"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
