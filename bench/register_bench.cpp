@@ -123,9 +123,9 @@ class TDirect {
 void EmptyPostgres(const TRegisterConnection& c) {
     const TDirect admin(c);
     QSqlQuery(admin.Db())
-        .exec(QStringLiteral(
-            "DROP TABLE IF EXISTS form_numbers, form_batches, policy_history, notaries, policies, "
-            "schema_version"));
+        .exec(QStringLiteral("DROP TABLE IF EXISTS form_picture, form_numbers, form_batches, "
+                             "policy_history, notaries, policies, "
+                             "schema_version"));
     QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS policy_history_kept()"));
     QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS form_written_off_kept()"));
 }
@@ -211,7 +211,7 @@ void Fill(const TRegisterConnection& connection, int count) {
     // As a register in use for years stands: SQLite's log folded into the file, PostgreSQL's
     // tables vacuumed and analysed as its autovacuum leaves them.
     QSqlQuery(db).exec(connection.Driver == u"QPSQL"
-                           ? QStringLiteral("VACUUM ANALYZE")
+                           ? QStringLiteral("VACUUM ANALYZE policies, policy_history, notaries")
                            : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
