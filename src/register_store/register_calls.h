@@ -65,6 +65,22 @@ class TRegisterCalls : public QObject {
         });
     }
 
+    // As Later, on a second connection and thread: for what the window shows once it comes (the
+    // totals of what a filter selects), so that it holds up none of the calls the window waits
+    // for.
+    template <typename Call, typename Then> void Aside(Call call, Then then) {
+        if (!aside_) {
+            aside_ = std::make_unique<TStoreThread>(connection_);
+        }
+        aside_->Post([replies = replies_, call = std::move(call),
+                      then = std::move(then)](TRegisterStore& store) mutable {
+            auto result = call(store);
+            replies->Send([then = std::move(then), result = std::move(result)]() mutable {
+                then(std::move(result));
+            });
+        });
+    }
+
     // False from a call that went unanswered until a call is answered again.
     bool Answering() const { return answering_; }
 
@@ -87,5 +103,6 @@ class TRegisterCalls : public QObject {
     std::shared_ptr<TReplyChannel> replies_ = TReplyChannel::For(this);
     TRegisterConnection connection_;
     std::unique_ptr<TStoreThread> thread_;
+    std::unique_ptr<TStoreThread> aside_;
     bool answering_ = true;
 };

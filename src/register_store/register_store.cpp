@@ -156,9 +156,9 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
             // keeps its encoding).
             Run(db, QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
             UseWriteAheadLog(db);
-            // Reading the whole register for its window goes through memory, not a read a page.
-            Run(db, QStringLiteral("PRAGMA mmap_size=1073741824"));
-            Run(db, QStringLiteral("PRAGMA cache_size=-65536"));
+            // The window reads a page of rows at a time; a count over a whole large register
+            // passes through a cache of bounded size rather than mapping the file into memory.
+            Run(db, QStringLiteral("PRAGMA cache_size=-16384"));
         }
         BringSchemaUpToDate(db);
     } catch (const TRegisterError& e) {

@@ -155,6 +155,7 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
         .ExportProgress = u"CSV га чиқарилмоқда: %1 қатор ёзилди",
         .ExportCancel = u"Тўхтатиш",
         .TotalsLine = u"Полислар: %1, мукофотлар жами: %2",
+        .TotalsCounting = u"Полислар ва мукофотлар ҳисобланмоқда…",
         .FiguresDifferMessage = u"Ҳисоб-китоб реестрдагидан фарқ қилади: реестрда %1 ва %2, "
                                 u"ҳозир %3 ва %4.",
         .HistoryCaption = u"Ёзув тарихи",
@@ -201,6 +202,7 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
         .ExportProgress = u"Экспорт в CSV: записано строк: %1",
         .ExportCancel = u"Остановить",
         .TotalsLine = u"Полисов: %1, сумма премий: %2",
+        .TotalsCounting = u"Подсчёт полисов и премий…",
         .FiguresDifferMessage = u"Расчёт отличается от реестра: в реестре %1 и %2, сейчас %3 "
                                 u"и %4.",
         .HistoryCaption = u"История записи",

@@ -72,8 +72,9 @@ struct TRegisterTexts {
     // Shown while a long export is written; "%1" the rows written so far. The button stops it,
     // leaving any earlier file as it was.
     std::u16string_view ExportProgress, ExportCancel;
-    // "%1" the count of records shown, "%2" the sum of their premiums.
-    std::u16string_view TotalsLine;
+    // "%1" the count of records shown, "%2" the sum of their premiums; and what stands there while
+    // the register counts them.
+    std::u16string_view TotalsLine, TotalsCounting;
     // Shown when a record opened in the window calculates to other figures; "%1" and "%2" the
     // recorded sum and premium, "%3" and "%4" today's.
     std::u16string_view FiguresDifferMessage;

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
@@ -300,13 +301,29 @@ void TRegisterWindow::ApplyFilter() {
     model_.Filter(filter);
 }
 
+// The table shows its first rows at once; the count and the sum of all the filter selects come
+// when the register has added them up, the latest filter's only.
 void TRegisterWindow::ShowTotals() {
-    RunGuarded(desktop_, this, [this] {
-        const TRegisterTotals totals = store_.Totals(model_.Query());
-        TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsLine)
-                                 .arg(totals.Count)
-                                 .arg(QString::fromStdString(totals.PremiumSum)));
-    });
+    const std::uint64_t asked = ++totalsAsked_;
+    TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsCounting));
+    store_.Aside(
+        [query = model_.Query()](TRegisterStore& store) {
+            std::optional<TRegisterTotals> totals;
+            try {
+                totals = store.Totals(query);
+            } catch (const TRegisterError&) {
+                // The label keeps saying it counts; the table and its own errors go on.
+            }
+            return totals;
+        },
+        [window = QPointer<TRegisterWindow>(this), asked](std::optional<TRegisterTotals> totals) {
+            if (window == nullptr || asked != window->totalsAsked_ || !totals) {
+                return;
+            }
+            window->TotalsLabel->setText(ToQString(RegisterTexts(window->language_).TotalsLine)
+                                             .arg(totals->Count)
+                                             .arg(QString::fromStdString(totals->PremiumSum)));
+        });
 }
 
 void TRegisterWindow::ShowHistory() {

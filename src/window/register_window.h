@@ -8,6 +8,8 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+#include <cstdint>
+
 #include <optional>
 #include <vector>
 
@@ -112,4 +114,6 @@ class TRegisterWindow : public QDialog {
     TLanguage language_;
     TUtcOffsetAt localOffset_ = LocalUtcOffsets();
     TRegisterModel model_;
+    // Counts the totals asked for: only the latest answer is shown.
+    std::uint64_t totalsAsked_ = 0;
 };

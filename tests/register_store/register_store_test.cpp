@@ -3,6 +3,7 @@
 #include "register_store/store_fixture.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
+#include "texts/language_texts.h"
 #include "texts/messages.h"
 #include "window/form_driver.h"
 #include "window/register_window.h"
@@ -326,7 +327,13 @@ TEST(RegisterStorePostgres, TheWindowsRegisterComesBackAfterTheServerRestarts) {
     ASSERT_TRUE(Server("start"));
     int rows = -1;
     d.Desktop.OnDialog = [&rows](QDialog& shown) {
-        rows = dynamic_cast<TRegisterWindow&>(shown).Table->model()->rowCount();
+        auto& window = dynamic_cast<TRegisterWindow&>(shown);
+        rows = window.Table->model()->rowCount();
+        // The totals come on a connection of their own: closed only once they are in.
+        EXPECT_TRUE(QTest::qWaitFor([&window] {
+            return window.TotalsLabel->text() !=
+                   ToQString(RegisterTexts(TLanguage::Uzbek).TotalsCounting);
+        }));
         return false;
     };
     d.Form->N7->trigger();

@@ -43,6 +43,11 @@ const QString kKarimovRequisites = QStringLiteral("МФО 00123, Тошкент 
 const QString kSmith = QStringLiteral("O'Brien; \"Smith\" & Co");
 const QString kSmithRequisites = QStringLiteral("Bank of Tashkent; MFO 00456");
 
+// Waits for the register window's totals, which come once the register has added them up.
+bool TotalsShown(const TRegisterWindow& window, std::u16string_view expected) {
+    return QTest::qWaitFor([&] { return window.TotalsLabel->text() == QStringView(expected); });
+}
+
 // A window printing into a PDF file of its own, and the register it records into.
 struct TRegisterFixture : TFormDriver {
     TScratchDirectory Current;
@@ -196,12 +201,14 @@ TEST(Register, WindowFindsEditsExportsAndReopens) {
         QAbstractItemModel& table = *w.Table->model();
         EXPECT_EQ(table.rowCount(), 2);
         EXPECT_EQ(table.index(0, 13).data().toString(), kSmith); // newest first
-        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 2, мукофотлар жами: 3345005");
+        EXPECT_TRUE(TotalsShown(w, u"Полислар: 2, мукофотлар жами: 3345005"))
+            << w.TotalsLabel->text().toStdString();
 
         TFormDriver::Retype(w.FilterText, QStringLiteral("КАРИМ"));
         EXPECT_EQ(table.rowCount(), 1);
         EXPECT_EQ(table.index(0, 13).data().toString(), kKarimov);
-        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 1, мукофотлар жами: 2230000");
+        EXPECT_TRUE(TotalsShown(w, u"Полислар: 1, мукофотлар жами: 2230000"))
+            << w.TotalsLabel->text().toStdString();
 
         // The form's series and number, written in place.
         EXPECT_TRUE(table.setData(table.index(0, 19), QStringLiteral("AB")));
@@ -442,7 +449,8 @@ TEST(Register, TheStatusIsChosenFromAListAndTheFilterFollowsTheEdit) {
         QAbstractItemModel& table = *w.Table->model();
         TFormDriver::Choose(w.Status, 1); // issued only
         EXPECT_EQ(table.rowCount(), 2);
-        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 2, мукофотлар жами: 3345005");
+        EXPECT_TRUE(TotalsShown(w, u"Полислар: 2, мукофотлар жами: 3345005"))
+            << w.TotalsLabel->text().toStdString();
         EXPECT_EQ(table.index(1, 13).data().toString(), kKarimov);
 
         const QModelIndex status = table.index(1, static_cast<int>(kStatusColumn));
@@ -464,7 +472,8 @@ TEST(Register, TheStatusIsChosenFromAListAndTheFilterFollowsTheEdit) {
 
         EXPECT_EQ(table.rowCount(), 1);
         EXPECT_EQ(table.index(0, 13).data().toString(), kSmith);
-        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 1, мукофотлар жами: 1115005");
+        EXPECT_TRUE(TotalsShown(w, u"Полислар: 1, мукофотлар жами: 1115005"))
+            << w.TotalsLabel->text().toStdString();
         w.ExportShown();
         QFile csv(f.Desktop.SaveAs);
         EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -476,7 +485,8 @@ TEST(Register, TheStatusIsChosenFromAListAndTheFilterFollowsTheEdit) {
         EXPECT_EQ(table.rowCount(), 1);
         EXPECT_EQ(table.index(0, 13).data().toString(), kKarimov);
         EXPECT_EQ(table.index(0, static_cast<int>(kStatusColumn)).data().toString(), u"бузилган");
-        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 1, мукофотлар жами: 2230000");
+        EXPECT_TRUE(TotalsShown(w, u"Полислар: 1, мукофотлар жами: 2230000"))
+            << w.TotalsLabel->text().toStdString();
         return false;
     };
     f.Form->N7->trigger();
@@ -688,7 +698,8 @@ TEST(Register, ARecordSpoiledMeanwhileLeavesTheFilterWhenTheEditIsRefused) {
             << f.Desktop.Messages.join(' ').toStdString();
         QCoreApplication::processEvents();
         EXPECT_EQ(table.rowCount(), 0);
-        EXPECT_EQ(w.TotalsLabel->text(), u"Полислар: 0, мукофотлар жами: 0");
+        EXPECT_TRUE(TotalsShown(w, u"Полислар: 0, мукофотлар жами: 0"))
+            << w.TotalsLabel->text().toStdString();
         return false;
     };
     f.Form->N7->trigger();
