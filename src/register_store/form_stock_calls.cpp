@@ -36,9 +36,9 @@ void TFormStockCalls::Receive(TFormBatch& batch) {
 }
 
 TFormNumber TFormStockCalls::Claim(const std::u16string& series, TFormNumber number,
-                                   std::chrono::year_month_day day) {
-    return calls_.Wait([series, number, day](TRegisterStore& store) {
-        return TFormStockStore(store).Claim(series, number, day);
+                                   std::chrono::year_month_day day, const std::string& claimUid) {
+    return calls_.Wait([series, number, day, claimUid](TRegisterStore& store) {
+        return TFormStockStore(store).Claim(series, number, day, claimUid);
     });
 }
 

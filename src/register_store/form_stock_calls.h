@@ -22,7 +22,7 @@ class TFormStockCalls {
     std::vector<TStockForm> Forms();
     void Receive(TFormBatch& batch);
     TFormNumber Claim(const std::u16string& series, TFormNumber number,
-                      std::chrono::year_month_day day);
+                      std::chrono::year_month_day day, const std::string& claimUid);
     void Release(const TClaimedForm& form);
     void MarkSpoiled(const TClaimedForm& form, const std::u16string& reason,
                      std::chrono::year_month_day day);

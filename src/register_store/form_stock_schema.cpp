@@ -43,7 +43,7 @@ QStringList FormStockSchemaStep(bool postgres) {
                    "state TEXT NOT NULL DEFAULT 'stock', issued_on TEXT, issued_by TEXT, "
                    "issued_workstation TEXT, spoiled_on TEXT, spoiled_by TEXT, "
                    "spoiled_reason TEXT, act_number TEXT, act_date TEXT, lost_on TEXT, "
-                   "lost_by TEXT, PRIMARY KEY (series, value), "
+                   "lost_by TEXT, claim_uid TEXT, PRIMARY KEY (series, value), "
                    "CHECK (state IN ('stock', 'issued', 'spoiled', 'lost')), "
                    "CHECK (state <> 'stock' OR (issued_on IS NULL AND spoiled_on IS NULL AND "
                    "lost_on IS NULL)), "

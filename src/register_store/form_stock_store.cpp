@@ -215,13 +215,15 @@ void TFormStockStore::Receive(TFormBatch& batch) {
 }
 
 TFormNumber TFormStockStore::Claim(const std::u16string& series, TFormNumber number,
-                                   std::chrono::year_month_day day) {
+                                   std::chrono::year_month_day day, const std::string& claimUid) {
     const TClaimedForm form{series, number};
+    const QVariant uid = claimUid.empty() ? QVariant(QMetaType(QMetaType::QString))
+                                          : QString::fromStdString(claimUid);
     Change(form,
            QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
-                          "issued_workstation = ?"),
-           {Day(day), Named(store_.Actor().User), Named(store_.Actor().Workstation)},
-           QStringLiteral("state = 'stock'"));
+                          "issued_workstation = ?, claim_uid = ?"),
+           {Day(day), Named(store_.Actor().User), Named(store_.Actor().Workstation), uid},
+           QStringLiteral("(state = 'stock' OR (state = 'issued' AND claim_uid = ?))"), {uid});
     return Reconnecting(store_.Database(), [&] {
         QSqlQuery q = Run(store_.Database(),
                           QStringLiteral("SELECT b.first_number FROM form_numbers n "
@@ -236,10 +238,15 @@ TFormNumber TFormStockStore::Claim(const std::u16string& series, TFormNumber num
 }
 
 void TFormStockStore::Release(const TClaimedForm& form) {
+    // A form claimed for a known policy goes back only from that claim.
     Change(form,
            QStringLiteral("state = 'stock', issued_on = NULL, issued_by = NULL, "
-                          "issued_workstation = NULL"),
-           {}, QStringLiteral("state = 'issued'"));
+                          "issued_workstation = NULL, claim_uid = NULL"),
+           {},
+           form.ClaimUid.empty() ? QStringLiteral("state = 'issued'")
+                                 : QStringLiteral("state = 'issued' AND claim_uid = ?"),
+           form.ClaimUid.empty() ? QVariantList{}
+                                 : QVariantList{QString::fromStdString(form.ClaimUid)});
 }
 
 void TFormStockStore::MarkSpoiled(const TClaimedForm& form, const std::u16string& reason,
@@ -273,11 +280,13 @@ void TFormStockStore::WriteAct(const TClaimedForm& form, const std::u16string& a
 }
 
 void TFormStockStore::Change(const TClaimedForm& form, const QString& assignments,
-                             const QVariantList& values, const QString& condition) {
+                             const QVariantList& values, const QString& condition,
+                             const QVariantList& conditionValues) {
     Reconnecting(store_.Database(), [&] {
         TSqlTransaction transaction(store_.Database());
         QVariantList bound = values;
         bound << ToQString(form.Series) << static_cast<qlonglong>(form.Number.Value);
+        bound << conditionValues;
         const int changed =
             transaction
                 .Run(QStringLiteral("UPDATE form_numbers SET %1 WHERE series = ? AND value = ? "

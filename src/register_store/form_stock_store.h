@@ -17,6 +17,8 @@ class TSqlTransaction;
 struct TClaimedForm {
     std::u16string Series;
     TFormNumber Number;
+    // The uid of the policy printed on it; empty where that is not known.
+    std::string ClaimUid{};
 };
 
 // The forms of strict accountability in the register's database, beside its records: batches
@@ -45,8 +47,10 @@ class TFormStockStore {
     // The form taken from stock for a policy printed on the given day, in the width it was
     // received in, whatever width it was typed in. Throws TStockError when it was never received
     // or is no longer in stock (another workstation took it meanwhile).
+    // Given the uid of the policy to be printed on it, a claim made again for the same policy (its
+    // answer lost, the connection dropped) finds the form its own and succeeds.
     TFormNumber Claim(const std::u16string& series, TFormNumber number,
-                      std::chrono::year_month_day day);
+                      std::chrono::year_month_day day, const std::string& claimUid = {});
     // A claimed form back in stock: the page never reached the printer.
     void Release(const TClaimedForm& form);
     // A form in stock or issued, spoiled on the day for the reason given.
@@ -61,7 +65,7 @@ class TFormStockStore {
   private:
     // Changes a form's state where `condition` holds; otherwise throws saying why it could not.
     void Change(const TClaimedForm& form, const QString& assignments, const QVariantList& values,
-                const QString& condition);
+                const QString& condition, const QVariantList& conditionValues = {});
     [[noreturn]] void RefuseChange(TSqlTransaction& transaction, const TClaimedForm& form);
 
     TRegisterStore& store_;

@@ -216,13 +216,14 @@ void TForm1::NotaryPicked(const QString& name) {
 }
 
 void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
-                         const QPrinter& printer, const std::optional<TClaimedForm>& form) {
+                         const QPrinter& printer, const std::optional<TClaimedForm>& form,
+                         const std::string& uid) {
     if (!journal_) {
         throw std::runtime_error(journalProblem_.toStdString());
     }
     const TPolicyInput input = ReadPolicyInput();
     TPolicyRecord record{
-        .Uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+        .Uid = uid,
         .PrintedAtUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(),
         .Operator = ToU16(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"))),
         .Workstation = ToU16(QSysInfo::machineHostName()),
@@ -256,7 +257,7 @@ void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
     }
 }
 
-bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed) {
+bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed, const std::string& uid) {
     // An office known to keep forms prints only on a form claimed from its stock: a register that
     // cannot give one stops the print. One that kept none when last asked is asked again, briefly,
     // so that there a server that stopped answering does not hold up the print; a register that
@@ -288,7 +289,8 @@ bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed) {
         const std::u16string chosen = dialog.SeriesChosen();
         try {
             const TFormNumber typed = ReadFormNumber(dialog.NumberTyped());
-            claimed = TClaimedForm{chosen, stock_->Claim(chosen, typed, desktop_.Today())};
+            claimed =
+                TClaimedForm{chosen, stock_->Claim(chosen, typed, desktop_.Today(), uid), uid};
             seriesInUse_ = chosen;
             lastForm_ = claimed;
             return true;
@@ -558,32 +560,35 @@ void TForm1::Button1Click() {
         throw std::runtime_error(journalProblem_.toStdString());
     }
     TPrintingRecord printing(*journal_);
+    // The policy's id in every register, and on the form claimed for it.
+    const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     std::optional<TClaimedForm> form;
     bool sent = false;
     try {
-        ::PrintPageImage(
-            layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1, alignments_,
-            {.BeforeSending =
-                 [this, &layout, &page, &printing, &form](const QPrinter& printer,
-                                                          const TPageTransform& transform) {
-                     if (!AskAboutTextsPastTheEdge(layout, printer, transform) || !TakeForm(form)) {
-                         return false;
-                     }
-                     BeginRecord(printing, page, printer, form);
-                     return true;
-                 },
-             .OnAccepted =
-                 [this, &printing, &sent](const QPrinter&) {
-                     sent = true;
-                     try {
-                         printing.Printed();
-                     } catch (const TRegisterError& e) {
-                         throw std::runtime_error(ToQString(Messages().NotInRegister)
-                                                      .arg(QString::fromUtf8(e.what()))
-                                                      .toStdString());
-                     }
-                     delivery_->Wake();
-                 }});
+        ::PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1,
+                         alignments_,
+                         {.BeforeSending =
+                              [this, &layout, &page, &printing, &form,
+                               &uid](const QPrinter& printer, const TPageTransform& transform) {
+                                  if (!AskAboutTextsPastTheEdge(layout, printer, transform) ||
+                                      !TakeForm(form, uid)) {
+                                      return false;
+                                  }
+                                  BeginRecord(printing, page, printer, form, uid);
+                                  return true;
+                              },
+                          .OnAccepted =
+                              [this, &printing, &sent](const QPrinter&) {
+                                  sent = true;
+                                  try {
+                                      printing.Printed();
+                                  } catch (const TRegisterError& e) {
+                                      throw std::runtime_error(ToQString(Messages().NotInRegister)
+                                                                   .arg(QString::fromUtf8(e.what()))
+                                                                   .toStdString());
+                                  }
+                                  delivery_->Wake();
+                              }});
     } catch (...) {
         // A page that never reached the printer spent no form: it goes back to stock.
         if (form && !sent) {

@@ -190,10 +190,10 @@ class TForm1 : public QMainWindow {
     // Keeps page one's record, on the form claimed for it if any, in the journal before the page
     // is sent, or throws saying why it cannot (and then nothing is printed).
     void BeginRecord(TPrintingRecord& printing, const TPageOneInput& page, const QPrinter& printer,
-                     const std::optional<TClaimedForm>& form);
+                     const std::optional<TClaimedForm>& form, const std::string& uid);
     // Before page one is sent, in an office that keeps forms: the form it goes on, offered and
     // claimed from stock. False when the operator cancels: nothing is printed, no form spent.
-    bool TakeForm(std::optional<TClaimedForm>& claimed);
+    bool TakeForm(std::optional<TClaimedForm>& claimed, const std::string& uid);
 
     TDesktop& desktop_;
     TQtTranslations qtTranslations_;

@@ -5,6 +5,7 @@
 #include "form_stock/stock_report.h"
 #include "register_store/form_stock_store.h"
 #include "store_fixture.h"
+#include "support/postgres_faults.h"
 #include "texts/messages.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +200,7 @@ const QStringList kOperatorsGrants{
     QStringLiteral("GRANT SELECT ON schema_version TO %1"),
     QStringLiteral("GRANT SELECT ON form_batches, form_numbers TO %1"),
     QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
-                   "spoiled_by, spoiled_reason) ON form_numbers TO %1"),
+                   "spoiled_by, spoiled_reason, claim_uid) ON form_numbers TO %1"),
 };
 const QStringList kSupervisorsGrants{
     QStringLiteral("GRANT INSERT ON form_batches, form_numbers TO %1"),
@@ -215,6 +216,34 @@ template <typename Call> bool RefusedForWantOfAGrant(const Call& call) {
         return QString::fromUtf8(e.what()).contains(u"permission denied");
     }
     return false;
+}
+
+// The server takes a claim and its answer never arrives: the claim is made again on a new
+// connection and finds the form its own, rather than "already used" by the policy it is for.
+TEST(FormStockPostgres, AClaimWhoseAnswerWasLostIsTheClaimantsOnTheRetry) {
+    const auto connection = PostgresConnection();
+    SKIP_WITHOUT_POSTGRES(connection);
+    EmptyPostgres(*connection);
+    {
+        TRegisterStore store(*connection);
+        TFormStockStore stock(store);
+        TFormBatch batch = ReadBatch(u"АБ", u"01", u"05", kMarch5, u"17", u"Каримова");
+        stock.Receive(batch);
+    }
+    TReplyLosingRelay relay(connection->Port);
+    const TRelayedPasswords passwords(connection->Port, relay.Port());
+    TRegisterConnection throughRelay = *connection;
+    throughRelay.Port = relay.Port();
+    TRegisterStore store(throughRelay);
+    TFormStockStore stock(store);
+    relay.LoseTheNextCommitsReply();
+    EXPECT_EQ(stock.Claim(u"АБ", {1, 2}, kMarch5, "policy-1"), (TFormNumber{1, 2}));
+    EXPECT_TRUE(relay.Lost());
+    // Another policy does not get it; released by its own claim, it is in stock again.
+    EXPECT_THROW(stock.Claim(u"АБ", {1, 2}, kMarch5, "policy-2"), TStockError);
+    EXPECT_THROW(stock.Release({u"АБ", {1, 2}, "policy-2"}), TStockError);
+    stock.Release({u"АБ", {1, 2}, "policy-1"});
+    EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{1, 2}));
 }
 
 TEST(FormStockGrants, OperatorsIssueAndSpoilTheSupervisorAlsoReceivesAndWritesOff) {

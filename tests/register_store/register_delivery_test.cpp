@@ -10,8 +10,6 @@
 #include "window/form_driver.h"
 #include "window/register_window.h"
 
-#include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -198,24 +196,7 @@ TEST(RegisterDeliveryPostgres, AReplyLostAfterTheCommitAddsNothingTwice) {
     TReplyLosingRelay relay(connection->Port);
     TRegisterConnection throughRelay = *connection;
     throughRelay.Port = relay.Port();
-    // The password file names the server's port: the relay's gets the same lines.
-    QTemporaryDir passwords;
-    const QString passFile = passwords.filePath(QStringLiteral("pgpass"));
-    const QByteArray serverPasswords = qgetenv("PGPASSFILE");
-    {
-        QFile server(QString::fromLocal8Bit(serverPasswords));
-        ASSERT_TRUE(server.open(QIODevice::ReadOnly));
-        const QByteArray lines = server.readAll();
-        QFile relayed(passFile);
-        ASSERT_TRUE(relayed.open(QIODevice::WriteOnly));
-        relayed.write(lines);
-        relayed.write(QByteArray(lines).replace(':' + QByteArray::number(connection->Port) + ':',
-                                                ':' + QByteArray::number(relay.Port()) + ':'));
-        relayed.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    qputenv("PGPASSFILE", passFile.toLocal8Bit());
-    const auto restore =
-        qScopeGuard([&serverPasswords] { qputenv("PGPASSFILE", serverPasswords); });
+    const TRelayedPasswords passwords(connection->Port, relay.Port());
 
     QTemporaryDir dir;
     TRegisterJournal journal(dir.filePath(QStringLiteral("journal.sqlite")));

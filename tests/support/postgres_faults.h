@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,6 +21,36 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// For the life of the object, PostgreSQL's password file (PGPASSFILE) holds the lines it held for
+// the server's port for the relay's port too: libpq looks a password up by the port it connects to.
+class TRelayedPasswords {
+  public:
+    TRelayedPasswords(int serverPort, int relayPort) : serverPasswords_(qgetenv("PGPASSFILE")) {
+        QFile server(QString::fromLocal8Bit(serverPasswords_));
+        if (!server.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        const QByteArray lines = server.readAll();
+        const QString path = folder_.filePath(QStringLiteral("pgpass"));
+        QFile relayed(path);
+        if (!relayed.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        relayed.write(lines);
+        relayed.write(QByteArray(lines).replace(':' + QByteArray::number(serverPort) + ':',
+                                                ':' + QByteArray::number(relayPort) + ':'));
+        relayed.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("PGPASSFILE", path.toLocal8Bit());
+    }
+    ~TRelayedPasswords() { qputenv("PGPASSFILE", serverPasswords_); }
+    TRelayedPasswords(const TRelayedPasswords&) = delete;
+    TRelayedPasswords& operator=(const TRelayedPasswords&) = delete;
+
+  private:
+    QByteArray serverPasswords_;
+    QTemporaryDir folder_;
+};
 
 // Freezes the cluster in the data folder, the server and every process it started, for the
 // object's life.
