@@ -6,6 +6,7 @@
 //
 //   build/form_stock_bench [rounds]
 
+#include "bench_desktop.h"
 #include "form_stock/form_batch.h"
 #include "median.h"
 #include "platform/desktop.h"
@@ -28,29 +29,6 @@ namespace {
 using namespace std::chrono;
 
 constexpr int kBatches = 20, kBatchForms = 10'000;
-
-class TBenchDesktop : public TDesktop {
-  public:
-    year_month_day Today() override { return 2027y / December / 31; }
-    TFormatSettings FormatSettings() override { return {u',', u' '}; }
-    void ShowMessage(QWidget*, const QString& text) override { Fail(text); }
-    bool Ask(QWidget*, const QString& text) override {
-        Fail(text);
-        return false;
-    }
-    void ShowError(QWidget*, const QString& text) override { Fail(text); }
-    void OpenUrl(const QString&) override {}
-    bool ExecPrintDialog(QPrintDialog&) override { return false; }
-    bool ExecDialog(QDialog&) override { return false; }
-    QString SaveFileName(QWidget*, const QString&) override { return {}; }
-    QString OpenFileName(QWidget*, const QString&) override { return {}; }
-
-  private:
-    static void Fail(const QString& text) {
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
-        std::exit(1);
-    }
-};
 
 std::u16string Number(int value) {
     return FormNumberText(value, 7);
@@ -95,7 +73,7 @@ int main(int argc, char* argv[]) {
 
     TRegisterCalls calls(connection);
     TFormStockCalls stockCalls(calls);
-    TBenchDesktop desktop;
+    TBenchDesktop desktop(2027y / December / 31);
     // The window opens on the month; the year is chosen in it.
     const auto openForTheYear = [&](TStockReportWindow& window) {
         window.From->setDate(QDate(2027, 1, 1));

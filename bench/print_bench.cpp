@@ -7,6 +7,7 @@
 //
 //   build/print_bench [rounds]     (run it from a scratch directory on the disk that matters)
 
+#include "bench_desktop.h"
 #include "layout/page_one.h"
 #include "layout/page_two.h"
 #include "median.h"
@@ -16,6 +17,7 @@
 #include "printing/jpeg_picture.h"
 #include "printing/page_image.h"
 #include "printing/print_job.h"
+#include "process_memory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,46 +40,6 @@
 namespace {
 
 using namespace std::chrono;
-
-// Confirms every dialog at once: the printer was set up beforehand.
-class TBenchDesktop : public TDesktop {
-  public:
-    year_month_day Today() override { return 2020y / May / 27; }
-    TFormatSettings FormatSettings() override { return {u',', u' '}; }
-    void ShowMessage(QWidget*, const QString& text) override { Fail(text); }
-    bool Ask(QWidget*, const QString& text) override {
-        Fail(text);
-        return false;
-    }
-    void ShowError(QWidget*, const QString& text) override { Fail(text); }
-    void OpenUrl(const QString&) override {}
-    bool ExecPrintDialog(QPrintDialog&) override { return true; }
-    bool ExecDialog(QDialog&) override { return true; }
-    QString SaveFileName(QWidget*, const QString&) override { return {}; }
-    QString OpenFileName(QWidget*, const QString&) override { return {}; }
-
-  private:
-    static void Fail(const QString& text) {
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
-        std::exit(1);
-    }
-};
-
-long KilobytesOf(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(std::strlen(field)));
-        }
-    }
-    return -1;
-}
-
-// Lets VmHWM measure from here on.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 void Floor() {
     const QString path = QDir::current().filePath(QStringLiteral("floor.bmp"));
@@ -123,7 +85,8 @@ int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir output;
     TAlignmentSettings alignments(output.filePath(QStringLiteral("alignment.ini")));
-    TBenchDesktop desktop;
+    // Every dialog confirmed at once: the printer was set up beforehand.
+    TBenchDesktop desktop(2020y / May / 27, true);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(output.filePath(QStringLiteral("bench.pdf")));

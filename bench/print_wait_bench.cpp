@@ -10,13 +10,13 @@
 #include "platform/labeled_edit.h"
 #include "platform/recording_desktop.h"
 #include "support/postgres_faults.h"
+#include "support/test_postgres.h"
 #include "window/form1.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,9 +27,9 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    const QByteArray host = qgetenv("NOTARY_TEST_PG_HOST");
+    const std::optional<TRegisterConnection> server = PostgresConnection();
     const QByteArray data = qgetenv("NOTARY_TEST_PG_DATA");
-    if (host.isEmpty() || data.isEmpty() || geteuid() != 0) {
+    if (!server || data.isEmpty() || geteuid() != 0) {
         std::printf("print wait on a frozen register: skipped (needs the tests' PostgreSQL "
                     "cluster and root: run make bench as root)\n");
         return 0;
@@ -41,18 +41,7 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "C");
     QDir::setCurrent(scratch.path());
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("notary-polis"), QStringLiteral("register"));
-        settings.setValue(QStringLiteral("Driver"), QStringLiteral("QPSQL"));
-        settings.setValue(QStringLiteral("Host"), QString::fromLocal8Bit(host));
-        settings.setValue(QStringLiteral("Port"),
-                          qEnvironmentVariableIntValue("NOTARY_TEST_PG_PORT"));
-        settings.setValue(QStringLiteral("Database"),
-                          qEnvironmentVariable("NOTARY_TEST_PG_DATABASE"));
-        settings.setValue(QStringLiteral("User"), qEnvironmentVariable("NOTARY_TEST_PG_USER"));
-        settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
-    }
+    UsePostgresRegister(*server);
     TRecordingDesktop desktop;
     desktop.PdfOutput = scratch.filePath(QStringLiteral("printed.pdf"));
     auto form = std::make_unique<TForm1>(desktop);

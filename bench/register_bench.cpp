@@ -9,12 +9,15 @@
 //
 //   build/register_bench [rounds] [largest register]
 
+#include "bench_desktop.h"
 #include "median.h"
 #include "platform/desktop.h"
 #include "platform/qt_conversions.h"
+#include "process_memory.h"
 #include "register/register_csv.h"
 #include "register_store/register_calls.h"
 #include "register_store/register_store.h"
+#include "support/test_postgres.h"
 #include "window/register_window.h"
 
 #include <QApplication>
@@ -45,47 +48,6 @@
 namespace {
 
 using namespace std::chrono;
-
-class TBenchDesktop : public TDesktop {
-  public:
-    explicit TBenchDesktop(QString csv) : csv_(std::move(csv)) {}
-    year_month_day Today() override { return 2027y / March / 19; }
-    TFormatSettings FormatSettings() override { return {u',', u' '}; }
-    void ShowMessage(QWidget*, const QString& text) override { Fail(text); }
-    bool Ask(QWidget*, const QString& text) override {
-        Fail(text);
-        return false;
-    }
-    void ShowError(QWidget*, const QString& text) override { Fail(text); }
-    void OpenUrl(const QString&) override {}
-    bool ExecPrintDialog(QPrintDialog&) override { return false; }
-    bool ExecDialog(QDialog&) override { return false; }
-    QString SaveFileName(QWidget*, const QString&) override { return csv_; }
-    QString OpenFileName(QWidget*, const QString&) override { return {}; }
-
-  private:
-    static void Fail(const QString& text) {
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
-        std::exit(1);
-    }
-    QString csv_;
-};
-
-long KilobytesOf(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(std::strlen(field)));
-        }
-    }
-    return -1;
-}
-
-// Lets VmHWM measure from here on.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 constexpr std::array<const char16_t*, 12> kSurnames{
     u"Каримов", u"Қодиров",  u"Абдуллаев", u"Ғуломов", u"Юсупов",  u"Ҳакимов",
@@ -237,7 +199,7 @@ TFigures Measure(const TRegisterConnection& connection, int records, int rounds,
     });
     TRegisterStore store(connection);
     TRegisterCalls calls(connection);
-    TBenchDesktop desktop(csv);
+    TBenchDesktop desktop(2027y / March / 19, false, csv);
     f.Open = TimeMedian(rounds, [&] {
         TRegisterWindow window(nullptr, calls, desktop, TLanguage::Uzbek);
         window.show();
@@ -281,21 +243,6 @@ TFigures Measure(const TRegisterConnection& connection, int records, int rounds,
     record.NotaryName = u"Янги нотариус";
     f.Add = TimeMedian(std::max(rounds, 11), [&] { store.Add(record); });
     return f;
-}
-
-// The tests' server, as make bench starts it when it runs as root.
-std::optional<TRegisterConnection> PostgresConnection() {
-    if (qEnvironmentVariable("NOTARY_TEST_PG_HOST").isEmpty()) {
-        return std::nullopt;
-    }
-    TRegisterConnection c;
-    c.Driver = QStringLiteral("QPSQL");
-    c.Host = qEnvironmentVariable("NOTARY_TEST_PG_HOST");
-    c.Port = qEnvironmentVariableIntValue("NOTARY_TEST_PG_PORT");
-    c.Database = qEnvironmentVariable("NOTARY_TEST_PG_DATABASE");
-    c.User = qEnvironmentVariable("NOTARY_TEST_PG_USER");
-    c.SslMode = QStringLiteral("disable");
-    return c;
 }
 
 const char* Verdict(bool ok) {

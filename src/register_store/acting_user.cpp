@@ -3,9 +3,19 @@
 #include <QDateTime>
 #include <QSysInfo>
 
+namespace {
+
+// A name the system does not give is an empty text, which the register keeps as such, not as no
+// value (its columns take none).
+QString Stated(const QString& name) {
+    return name.isNull() ? QString("") : name;
+}
+
+} // namespace
+
 TActingUser ActingUser() {
-    return {qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")),
-            QSysInfo::machineHostName()};
+    return {Stated(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"))),
+            Stated(QSysInfo::machineHostName())};
 }
 
 QString UtcNow() {

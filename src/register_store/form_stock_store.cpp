@@ -29,11 +29,6 @@ TFormState StateNamed(const QString& name) {
     return TFormState::InStock;
 }
 
-// Empty, not NULL, for a user or workstation the system does not name.
-QString Named(const QString& name) {
-    return ToQString(ToU16(name));
-}
-
 QString Day(std::chrono::year_month_day day) {
     return QString::fromStdString(IsoDate(day));
 }
@@ -184,7 +179,7 @@ void TFormStockStore::Receive(TFormBatch& batch) {
             {ToQString(batch.Series), ToQString(FormNumberText(batch.First)),
              ToQString(FormNumberText(batch.Last)), Day(batch.ReceivedOn),
              ToQString(batch.DeliveryNote), ToQString(batch.ReceivedBy), UtcNow(),
-             Named(store_.Actor().User), Named(store_.Actor().Workstation)});
+             store_.Actor().User, store_.Actor().Workstation});
         if (IsPostgres(db)) {
             q.next();
             batch.Id = q.value(0).toLongLong();
@@ -222,7 +217,7 @@ TFormNumber TFormStockStore::Claim(const std::u16string& series, TFormNumber num
     Change(form,
            QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
                           "issued_workstation = ?, claim_uid = ?"),
-           {Day(day), Named(store_.Actor().User), Named(store_.Actor().Workstation), uid},
+           {Day(day), store_.Actor().User, store_.Actor().Workstation, uid},
            QStringLiteral("(state = 'stock' OR (state = 'issued' AND claim_uid = ?))"), {uid});
     return Reconnecting(store_.Database(), [&] {
         QSqlQuery q = Run(store_.Database(),
@@ -258,13 +253,13 @@ void TFormStockStore::MarkSpoiled(const TClaimedForm& form, const std::u16string
     Change(form,
            QStringLiteral("state = 'spoiled', spoiled_on = ?, spoiled_by = ?, "
                           "spoiled_reason = ?"),
-           {Day(day), Named(store_.Actor().User), ToQString(why)},
+           {Day(day), store_.Actor().User, ToQString(why)},
            QStringLiteral("state IN ('stock', 'issued')"));
 }
 
 void TFormStockStore::MarkLost(const TClaimedForm& form, std::chrono::year_month_day day) {
     Change(form, QStringLiteral("state = 'lost', lost_on = ?, lost_by = ?"),
-           {Day(day), Named(store_.Actor().User)}, QStringLiteral("state = 'stock'"));
+           {Day(day), store_.Actor().User}, QStringLiteral("state = 'stock'"));
 }
 
 void TFormStockStore::WriteAct(const TClaimedForm& form, const std::u16string& actNumber,

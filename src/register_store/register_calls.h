@@ -55,14 +55,7 @@ class TRegisterCalls : public QObject {
     // Runs `call(store)` on the register's thread and gives what it returns to `then` on the
     // window's thread once it comes; nothing when the call fails.
     template <typename Call, typename Then> void Later(Call call, Then then) {
-        thread_->Post([replies = replies_, self = this, call = std::move(call),
-                       then = std::move(then)](TRegisterStore& store) mutable {
-            auto result = call(store);
-            replies->Send([self, then = std::move(then), result = std::move(result)]() mutable {
-                self->answering_ = true;
-                then(std::move(result));
-            });
-        });
+        Answer(*thread_, std::move(call), std::move(then));
     }
 
     // As Later, on a second connection and thread: for what the window shows once it comes (the
@@ -72,13 +65,7 @@ class TRegisterCalls : public QObject {
         if (!aside_) {
             aside_ = std::make_unique<TStoreThread>(connection_);
         }
-        aside_->Post([replies = replies_, call = std::move(call),
-                      then = std::move(then)](TRegisterStore& store) mutable {
-            auto result = call(store);
-            replies->Send([then = std::move(then), result = std::move(result)]() mutable {
-                then(std::move(result));
-            });
-        });
+        Answer(*aside_, std::move(call), std::move(then));
     }
 
     // False from a call that went unanswered until a call is answered again.
@@ -97,6 +84,19 @@ class TRegisterCalls : public QObject {
     }
 
   private:
+    // Runs `call(store)` on `thread` and gives what it returns to `then` through the event loop.
+    template <typename Call, typename Then>
+    void Answer(TStoreThread& thread, Call call, Then then) {
+        thread.Post([replies = replies_, self = this, call = std::move(call),
+                     then = std::move(then)](TRegisterStore& store) mutable {
+            auto result = call(store);
+            replies->Send([self, then = std::move(then), result = std::move(result)]() mutable {
+                self->answering_ = true;
+                then(std::move(result));
+            });
+        });
+    }
+
     // The thread of a call that did not answer in time is left to it; throws saying so.
     [[noreturn]] void LeaveUnanswered(std::chrono::milliseconds waited);
 

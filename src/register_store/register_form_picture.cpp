@@ -7,15 +7,6 @@
 #include "sql_statements.h"
 #include "sql_transaction.h"
 
-namespace {
-
-// A name the system did not give is kept as an empty text, not as no value.
-QString Stated(const QString& name) {
-    return name.isNull() ? QString("") : name;
-}
-
-} // namespace
-
 QStringList FormPictureSchemaStep(bool postgres) {
     return {
         QStringLiteral("CREATE TABLE form_picture (id INTEGER PRIMARY KEY CHECK (id = 1), "
@@ -42,7 +33,7 @@ void SaveFormPicture(TRegisterStore& store, const QByteArray& png) {
                 "VALUES (1, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET png = excluded.png, "
                 "saved_at = excluded.saved_at, saved_by = excluded.saved_by, "
                 "saved_workstation = excluded.saved_workstation"),
-            {png, UtcNow(), Stated(store.Actor().User), Stated(store.Actor().Workstation)});
+            {png, UtcNow(), store.Actor().User, store.Actor().Workstation});
         transaction.Commit();
     });
 }

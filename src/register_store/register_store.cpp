@@ -101,9 +101,13 @@ QString TRegisterConnection::Name() const {
     return QDir::toNativeSeparators(Database);
 }
 
+QSettings RegisterSettings() {
+    return {QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("notary-polis"),
+            QStringLiteral("register")};
+}
+
 TRegisterConnection RegisterConnectionFromSettings() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QStringLiteral("notary-polis"), QStringLiteral("register"));
+    const QSettings settings = RegisterSettings();
     TRegisterConnection connection;
     if (settings.value(QStringLiteral("Driver")).toString() == u"QPSQL") {
         connection.Driver = QStringLiteral("QPSQL");

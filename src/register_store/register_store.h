@@ -8,6 +8,7 @@
 #include "register_schema.h"
 #include "sql_connection.h"
 
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 
@@ -34,6 +35,10 @@ struct TRegisterConnection {
 // Database, User, SslMode), or else the SQLite file in the application's data folder. No password
 // is ever read from the settings: PostgreSQL's own password file gives it.
 TRegisterConnection RegisterConnectionFromSettings();
+
+// The settings that name the register ("notary-polis"/"register"), and what the program keeps
+// beside them about it.
+QSettings RegisterSettings();
 
 // Where a page of the register ended: the value its last record has in the column sorted by, and
 // that record's id. The next page begins after it.

@@ -71,11 +71,6 @@ namespace {
 // Whether the office keeps forms, as the register last said, beside the register's settings.
 const QString kKeepsStockKey = QStringLiteral("KeepsStock");
 
-QSettings RegisterSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("notary-polis"),
-                     QStringLiteral("register"));
-}
-
 // How long page one waits to hear whether an office that kept no forms keeps them now: a local
 // or office server answers in milliseconds.
 constexpr std::chrono::milliseconds kStockCheckWithin{150};

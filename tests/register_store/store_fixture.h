@@ -3,6 +3,7 @@
 // The register against a real SQLite file and a real PostgreSQL server (make test starts one of
 // its own when it runs as root; in CI these tests must run).
 #include "register_store/register_store.h"
+#include "support/test_postgres.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -15,20 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-inline std::optional<TRegisterConnection> PostgresConnection() {
-    if (qEnvironmentVariable("NOTARY_TEST_PG_HOST").isEmpty()) {
-        return std::nullopt;
-    }
-    TRegisterConnection c;
-    c.Driver = QStringLiteral("QPSQL");
-    c.Host = qEnvironmentVariable("NOTARY_TEST_PG_HOST");
-    c.Port = qEnvironmentVariableIntValue("NOTARY_TEST_PG_PORT");
-    c.Database = qEnvironmentVariable("NOTARY_TEST_PG_DATABASE");
-    c.User = qEnvironmentVariable("NOTARY_TEST_PG_USER");
-    c.SslMode = QStringLiteral("disable");
-    return c;
-}
 
 // Skips the running test where there is no server to test against, and fails it in CI.
 #define SKIP_WITHOUT_POSTGRES(available)                                                           \
@@ -97,18 +84,6 @@ inline void EmptyPostgres(const TRegisterConnection& c) {
         const QSqlError error = admin.Exec(QString::fromLatin1(sql));
         EXPECT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
     }
-}
-
-// The window's register is the test's server from here on.
-inline void UsePostgresRegister(const TRegisterConnection& connection) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                       QStringLiteral("notary-polis"), QStringLiteral("register"));
-    settings.setValue(QStringLiteral("Driver"), QStringLiteral("QPSQL"));
-    settings.setValue(QStringLiteral("Host"), connection.Host);
-    settings.setValue(QStringLiteral("Port"), connection.Port);
-    settings.setValue(QStringLiteral("Database"), connection.Database);
-    settings.setValue(QStringLiteral("User"), connection.User);
-    settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
 }
 
 // Runs pg_ctl on the test's cluster: "stop" or "start".
