@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -82,6 +83,8 @@ struct TRegisterFixture : TFormDriver {
     // the values are bound to the statement's "?" in order. True when the statement ran.
     static bool ChangeBehindTheProgram(const QString& sql, const QVariantList& values = {}) {
         const QString name = QStringLiteral("behind");
+        // The window makes its register on a thread of its own and may not have made it yet.
+        TRegisterStore{RegisterConnectionFromSettings()};
         bool ran = false;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -93,6 +96,9 @@ struct TRegisterFixture : TFormDriver {
                     query.addBindValue(value);
                 }
                 ran = query.exec();
+                if (!ran) {
+                    ADD_FAILURE() << query.lastError().text().toStdString();
+                }
             }
         }
         QSqlDatabase::removeDatabase(name);
