@@ -13,36 +13,38 @@ bool StartsLikeAFormula(std::u16string_view field) {
            std::u16string_view(u"=+-@\t\r").find(field.front()) != std::u16string_view::npos;
 }
 
-// The field as RFC 4180 has it, with the usual guard, an apostrophe, in front of a formula.
-void AppendField(std::u16string& text, std::u16string_view field, bool guard) {
+// The field as RFC 4180 has it, in UTF-8, with the usual guard, an apostrophe, in front of a
+// formula.
+void AppendField(std::string& text, std::u16string_view field, bool guard) {
     const bool quoted = field.find_first_of(u";\"\r\n") != std::u16string_view::npos;
     if (quoted) {
-        text += u'"';
+        text += '"';
     }
     if (guard && StartsLikeAFormula(field)) {
-        text += u'\'';
+        text += '\'';
     }
-    for (const char16_t c : field) {
-        text += c;
-        if (c == u'"') {
-            text += u'"';
-        }
+    // Each quote doubled: the text up to and with it, then the quote once more.
+    for (std::size_t quote = field.find(u'"'); quote != std::u16string_view::npos;
+         quote = field.find(u'"')) {
+        AppendUtf8(text, field.substr(0, quote + 1));
+        text += '"';
+        field.remove_prefix(quote + 1);
     }
+    AppendUtf8(text, field);
     if (quoted) {
-        text += u'"';
+        text += '"';
     }
 }
 
-} // namespace
-
-std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguage language,
-                            const TUtcOffsetAt& localOffset) {
+// One cell of the register's table: the record's own text, or one made into `made`.
+std::u16string_view RegisterCellView(const TPolicyRecord& r, std::size_t column, TLanguage language,
+                                     const TUtcOffsetAt& localOffset, std::u16string& made) {
     const TLanguageTexts& captions = LanguageTexts(language);
     switch (column) {
     case kIdColumn:
-        return FromAscii(std::to_string(r.Id));
+        return made = FromAscii(std::to_string(r.Id));
     case kPrintedColumn:
-        return FromAscii(LocalPrintTime(r, localOffset));
+        return made = FromAscii(LocalPrintTime(r, localOffset));
     case 2:
         return r.Operator;
     case 3:
@@ -50,33 +52,32 @@ std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguag
     case 4:
         return r.Printer;
     case 5:
-        return std::u16string(kFixedTexts.LanguageItems.at(static_cast<std::size_t>(r.Language)));
+        return kFixedTexts.LanguageItems.at(static_cast<std::size_t>(r.Language));
     case 6:
         return r.BaseAmountText;
     case 7:
         return r.TariffText;
     case 8: {
         const auto territory = static_cast<std::size_t>(r.Territory);
-        return territory < captions.TerritoryItems.size()
-                   ? std::u16string(captions.TerritoryItems[territory])
-                   : std::u16string();
+        return territory < captions.TerritoryItems.size() ? captions.TerritoryItems[territory]
+                                                          : std::u16string_view();
     }
     case 9:
-        return std::u16string(captions.TermItems.at(static_cast<std::size_t>(r.Term)));
+        return captions.TermItems.at(static_cast<std::size_t>(r.Term));
     case 10:
-        return FromAscii(IsoDate(r.StartDate));
+        return made = FromAscii(IsoDate(r.StartDate));
     case 11:
-        return FromAscii(IsoDate(r.EndDate));
+        return made = FromAscii(IsoDate(r.EndDate));
     case 12:
-        return FromAscii(IsoDate(r.IssueDate));
+        return made = FromAscii(IsoDate(r.IssueDate));
     case 13:
         return r.NotaryName;
     case 14:
         return r.NotaryRequisites;
     case kSumColumn:
-        return FromAscii(FigureDigits(r.SumDisplay));
+        return made = FromAscii(FigureDigits(r.SumDisplay));
     case kPremiumColumn:
-        return FromAscii(FigureDigits(r.PremiumDisplay));
+        return made = FromAscii(FigureDigits(r.PremiumDisplay));
     case 17:
         return r.InsurerNameLine;
     case 18:
@@ -86,8 +87,7 @@ std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguag
     case kNumberColumn:
         return r.FormNumber;
     case kStatusColumn:
-        return std::u16string(
-            RegisterTexts(language).Statuses.at(static_cast<std::size_t>(r.Status)));
+        return RegisterTexts(language).Statuses.at(static_cast<std::size_t>(r.Status));
     case kReasonColumn:
         return r.SpoiledReason;
     case kNoteColumn:
@@ -95,6 +95,14 @@ std::u16string RegisterCell(const TPolicyRecord& r, std::size_t column, TLanguag
     default:
         return {};
     }
+}
+
+} // namespace
+
+std::u16string RegisterCell(const TPolicyRecord& record, std::size_t column, TLanguage language,
+                            const TUtcOffsetAt& localOffset) {
+    std::u16string made;
+    return std::u16string(RegisterCellView(record, column, language, localOffset, made));
 }
 
 bool IsWholeNumberColumn(std::size_t column) {
@@ -156,14 +164,27 @@ std::string CsvText(const std::vector<std::vector<std::u16string>>& rows,
 
 std::string CsvRow(const std::vector<std::u16string>& row,
                    const std::function<bool(std::size_t)>& numberColumn) {
-    std::u16string text;
+    std::string text;
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) {
-            text += u';';
+            text += ';';
         }
         // The figures stay numbers: a minus there starts a number, not a formula.
         AppendField(text, row[i], !numberColumn(i));
     }
-    text += u"\r\n";
-    return ToUtf8(text);
+    text += "\r\n";
+    return text;
+}
+
+void AppendRegisterCsvRow(std::string& out, const TPolicyRecord& record, TLanguage language,
+                          const TUtcOffsetAt& localOffset) {
+    std::u16string made;
+    for (std::size_t column = 0; column < kRegisterColumns; ++column) {
+        if (column > 0) {
+            out += ';';
+        }
+        AppendField(out, RegisterCellView(record, column, language, localOffset, made),
+                    !IsWholeNumberColumn(column));
+    }
+    out += "\r\n";
 }

@@ -7,12 +7,124 @@
 
 #include <QSaveFile>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 // Rows read at once: enough that a statement's own cost is nothing beside its rows.
 constexpr std::size_t kExportPage = 5000;
+// Pages read and not yet written: the reading runs ahead of the writing by this much at most,
+// so that memory stays that of a few pages.
+constexpr std::size_t kPagesAhead = 2;
+
+using TPage = std::vector<TPolicyValues>;
+
+// Pages passed from the thread that reads them to the one that writes them, and back once
+// written: what a thread allocated goes back to its own allocator, which otherwise both threads
+// would queue for.
+class TPageHandover {
+  public:
+    // Waits while the writer is behind; false once it has stopped.
+    bool Give(TPage page) {
+        // Let go here, on the thread that made them, once the lock is given back.
+        std::deque<TPage> spent;
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopped_ || pages_.size() < kPagesAhead; });
+        if (stopped_) {
+            return false;
+        }
+        pages_.push_back(std::move(page));
+        spent.swap(spent_);
+        changed_.notify_all();
+        lock.unlock();
+        return true;
+    }
+
+    // A page written, for the reader to let go.
+    void Spent(TPage page) {
+        const std::lock_guard lock(mutex_);
+        spent_.push_back(std::move(page));
+    }
+
+    // The next page; nothing once the reader has finished and every page is taken, or the
+    // handover is stopped.
+    std::optional<TPage> Take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopped_ || finished_ || !pages_.empty(); });
+        if (stopped_ || pages_.empty()) {
+            return std::nullopt;
+        }
+        TPage page = std::move(pages_.front());
+        pages_.pop_front();
+        changed_.notify_all();
+        return page;
+    }
+
+    // No more pages come; those given are still taken.
+    void Finish() {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+
+    // Neither side goes on: the other failed or was cancelled.
+    void Stop() {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<TPage> pages_, spent_;
+    bool finished_ = false, stopped_ = false;
+};
+
+// The writing thread: a page's records are made and written while the next page is read. Whatever
+// way the reading ends, the writer is stopped and waited for before the file goes.
+class TPageWriter {
+  public:
+    TPageWriter(TPageHandover& handover, std::function<void(const TPage&)> write)
+        : handover_(handover), thread_([this, write = std::move(write)] {
+              try {
+                  while (auto page = handover_.Take()) {
+                      write(*page);
+                      handover_.Spent(std::move(*page));
+                  }
+              } catch (...) {
+                  failure_ = std::current_exception();
+                  handover_.Stop();
+              }
+          }) {}
+    ~TPageWriter() {
+        if (thread_.joinable()) {
+            handover_.Stop();
+            thread_.join();
+        }
+    }
+    TPageWriter(const TPageWriter&) = delete;
+    TPageWriter& operator=(const TPageWriter&) = delete;
+
+    // Waits for every page given to be written; throws what stopped the writer.
+    void Finished() {
+        handover_.Finish();
+        thread_.join();
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+  private:
+    TPageHandover& handover_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -34,21 +146,37 @@ bool ExportRegister(TRegisterStore& store, const TRegisterQuery& query, const QS
         }
     };
     write(std::string(kCsvStart) + CsvRow(RegisterHeading(language)));
-    std::optional<TPageKey> after;
-    do {
-        if (cancelled) {
-            file.cancelWriting();
-            return false;
-        }
-        const TRegisterPage page = store.Page(query, after, kExportPage);
-        std::string rows;
-        for (const TPolicyRecord& record : page.Records) {
-            rows += CsvRow(RegisterRow(record, language, localOffset));
-        }
-        write(rows);
-        written += page.Records.size();
-        after = page.Next;
-    } while (after);
+    {
+        TPageHandover handover;
+        // The file is the writer's until it has finished.
+        TPageWriter writer(handover, [&](const TPage& page) {
+            std::string rows;
+            TPolicyRecord record;
+            for (const TPolicyValues& values : page) {
+                RecordFrom(values, record);
+                AppendRegisterCsvRow(rows, record, language, localOffset);
+            }
+            write(rows);
+            written += page.size();
+        });
+        // The store's connection serves only this thread: the pages are read here.
+        std::optional<TPageKey> after;
+        do {
+            if (cancelled) {
+                break;
+            }
+            TRegisterRows page = store.Rows(query, after, kExportPage);
+            after = page.Next;
+            if (!handover.Give(std::move(page.Rows))) {
+                break;
+            }
+        } while (after);
+        writer.Finished();
+    }
+    if (cancelled) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         throw std::runtime_error(
             ToQString(messages::ErrorWritingFile).arg(path, file.errorString()).toStdString());

@@ -15,17 +15,15 @@ namespace {
 // record the rest of the filter leaves.
 constexpr qsizetype kIndexedLength = 3;
 
-QString GlobPattern(const QString& text) {
-    QString pattern = QStringLiteral("*");
-    for (const QChar c : text) {
-        if (c == u'*' || c == u'?' || c == u'[') {
-            pattern += u'[' + QString(c) + u']';
-        } else {
-            pattern += c;
-        }
-    }
-    return pattern + u'*';
-}
+// How a page finds the records that hold the filter's text.
+enum class TTextSearch {
+    // Every record holding it, from the trigram index, then put in order: a cost that follows
+    // how many records hold the text.
+    Gathered,
+    // The records read in the order shown until the page is full: a cost that follows how far
+    // apart they lie.
+    InOrder,
+};
 
 QString LikePattern(const QString& text) {
     QString pattern = QStringLiteral("%");
@@ -38,8 +36,17 @@ QString LikePattern(const QString& text) {
     return pattern + u'%';
 }
 
+// The text as one phrase of SQLite's trigram index: its trigrams one after another, which is
+// the text itself wherever it stands.
+QString PhraseQuery(const QString& text) {
+    QString phrase = text;
+    phrase.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + phrase + u'"';
+}
+
 // The WHERE clause of what the query selects (" WHERE …" or nothing), its values appended.
-QString Conditions(const TRegisterQuery& query, bool postgres, QVariantList& values) {
+QString Conditions(const TRegisterQuery& query, bool postgres, TTextSearch search,
+                   QVariantList& values) {
     QStringList conditions;
     if (query.Status) {
         conditions << QStringLiteral("status = ?");
@@ -55,26 +62,46 @@ QString Conditions(const TRegisterQuery& query, bool postgres, QVariantList& val
     }
     if (!query.FoldedText.empty()) {
         const QString text = ToQString(query.FoldedText);
-        if (text.size() < kIndexedLength) {
+        if (postgres && text.size() >= kIndexedLength) {
+            // The planner weighs the trigram index against the order's own from its statistics.
+            conditions << QStringLiteral("search_text LIKE ?");
+            values << LikePattern(text);
+        } else if (text.size() < kIndexedLength || search == TTextSearch::InOrder) {
             conditions << (postgres ? QStringLiteral("strpos(search_text, ?) > 0")
                                     : QStringLiteral("instr(search_text, ?) > 0"));
             values << text;
-        } else if (postgres) {
-            conditions << QStringLiteral("search_text LIKE ?");
-            values << LikePattern(text);
         } else {
-            // The index's trigrams as stored; the records it gives are those holding the text.
             conditions << QStringLiteral("id IN (SELECT rowid FROM policies_search WHERE "
-                                         "search_text GLOB ?)");
-            values << GlobPattern(text);
+                                         "policies_search MATCH ?)");
+            values << PhraseQuery(text);
         }
     }
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(u" AND ");
 }
 
+// SQLite's planner cannot tell how many records hold a text, so the page asks its index: a text
+// held by many records fills a page after a short read in order, while gathering them all would
+// cost as much as there are; a text held by few is gathered, where reading in order could go
+// through the whole register to find them.
+TTextSearch PageSearch(const QSqlDatabase& db, const TRegisterQuery& query) {
+    const QString text = ToQString(query.FoldedText);
+    if (IsPostgres(db) || text.size() < kIndexedLength) {
+        return TTextSearch::Gathered;
+    }
+    QSqlQuery q =
+        Run(db,
+            QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM policies_search WHERE "
+                           "policies_search MATCH ? LIMIT ?)"),
+            {PhraseQuery(text), static_cast<qlonglong>(TRegisterStore::kReadInOrderFrom)});
+    return q.next() && q.value(0).toLongLong() >=
+                           static_cast<qlonglong>(TRegisterStore::kReadInOrderFrom)
+               ? TTextSearch::InOrder
+               : TTextSearch::Gathered;
+}
+
 } // namespace
 
-TRegisterPage TRegisterStore::Page(const TRegisterQuery& query,
+TRegisterRows TRegisterStore::Rows(const TRegisterQuery& query,
                                    const std::optional<TPageKey>& after, std::size_t limit) {
     return Reconnecting(Database(), [&] {
         const bool postgres = IsPostgres(Database());
@@ -82,7 +109,7 @@ TRegisterPage TRegisterStore::Page(const TRegisterQuery& query,
         const QString direction =
             query.Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
         QVariantList values;
-        QString where = Conditions(query, postgres, values);
+        QString where = Conditions(query, postgres, PageSearch(Database(), query), values);
         if (after) {
             where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
                      QStringLiteral("(%1, id) %2 (?, ?)")
@@ -95,24 +122,38 @@ TRegisterPage TRegisterStore::Page(const TRegisterQuery& query,
                 QStringLiteral("SELECT %1, %2 FROM policies%3 ORDER BY %2%4, id%4 LIMIT ?")
                     .arg(kPolicyColumns, sorted, where, direction),
                 values);
-        TRegisterPage page;
-        page.Records.reserve(limit);
+        TRegisterRows rows;
+        rows.Rows.reserve(limit);
         QVariant lastValue;
         while (q.next()) {
-            page.Records.push_back(RecordFrom(q));
-            lastValue = q.value(26);
+            rows.Rows.push_back(ValuesFrom(q));
+            lastValue = q.value(kPolicyColumnCount);
         }
-        if (page.Records.size() == limit && limit > 0) {
-            page.Next = TPageKey{lastValue, page.Records.back().Id};
+        if (rows.Rows.size() == limit && limit > 0) {
+            rows.Next = TPageKey{lastValue, rows.Rows.back()[0].toLongLong()};
         }
-        return page;
+        return rows;
     });
+}
+
+TRegisterPage TRegisterStore::Page(const TRegisterQuery& query,
+                                   const std::optional<TPageKey>& after, std::size_t limit) {
+    TRegisterRows rows = Rows(query, after, limit);
+    TRegisterPage page;
+    page.Next = std::move(rows.Next);
+    page.Records.reserve(rows.Rows.size());
+    for (const TPolicyValues& values : rows.Rows) {
+        page.Records.push_back(RecordFrom(values));
+    }
+    return page;
 }
 
 TRegisterTotals TRegisterStore::Totals(const TRegisterQuery& query) {
     return Reconnecting(Database(), [&] {
         QVariantList values;
-        const QString where = Conditions(query, IsPostgres(Database()), values);
+        // The count and the sum need every record selected, however many hold the text.
+        const QString where =
+            Conditions(query, IsPostgres(Database()), TTextSearch::Gathered, values);
         // Summed by the database as the integers they are, and read back as text: no floating
         // point on the way, however large the sum.
         QSqlQuery q = Run(Database(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acting_user.h"
+#include "policy_row.h"
 #include "register/policy_record.h"
 #include "register/record_history.h"
 #include "register/register_view.h"
@@ -53,6 +54,13 @@ struct TRegisterPage {
     std::optional<TPageKey> Next;
 };
 
+// The same, each record as the database gave its values (RecordFrom makes the record): for a
+// reader that makes the records on another thread.
+struct TRegisterRows {
+    std::vector<TPolicyValues> Rows;
+    std::optional<TPageKey> Next;
+};
+
 // The register's records in a database, through Qt SQL, every value a bound parameter. Opening
 // creates the tables on first use and brings an older schema up to date; a file that is not a
 // database is reported and left as it is. Every change to a record is kept in its history, with
@@ -81,6 +89,12 @@ class TRegisterStore {
     // records the register holds.
     TRegisterPage Page(const TRegisterQuery& query, const std::optional<TPageKey>& after,
                        std::size_t limit);
+    TRegisterRows Rows(const TRegisterQuery& query, const std::optional<TPageKey>& after,
+                       std::size_t limit);
+    // A filter's text that at least this many records hold is looked for in SQLite by reading
+    // the records in the order shown until a page is full; one held by fewer, by gathering
+    // them off the trigram index.
+    static constexpr std::size_t kReadInOrderFrom = 10'000;
     // The count and the exact sum of the premiums of the records the query selects.
     TRegisterTotals Totals(const TRegisterQuery& query);
     // Writes one field the operator fills in afterwards: `edited` is the record as it was read,

@@ -5,6 +5,8 @@
 #include "register/register_csv.h"
 #include "register_store/store_fixture.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,25 +52,47 @@ class RegisterSearch : public TBothRegisters {
         all_ = store_->All();
     }
 
-    // Every record the query selects, two to a page, in the order the pages give them.
-    std::vector<TPolicyRecord> Paged(const TRegisterQuery& query) {
+    // Every record the query selects, `size` to a page, in the order the pages give them.
+    std::vector<TPolicyRecord> Paged(const TRegisterQuery& query, std::size_t size = 2) {
         std::vector<TPolicyRecord> found;
         std::optional<TPageKey> after;
         do {
-            TRegisterPage page = store_->Page(query, after, 2);
+            TRegisterPage page = store_->Page(query, after, size);
             found.insert(found.end(), page.Records.begin(), page.Records.end());
             after = page.Next;
         } while (after && found.size() <= all_.size());
         return found;
     }
 
+    // The filter's records as the core's filter finds them among all_, and as the register's
+    // pages and totals do.
+    void ExpectSelectedAsTheWindowsFilter(const TRegisterFilter& filter, std::size_t pageSize) {
+        const std::string what = ToQString(filter.Text).toStdString();
+        std::vector<const TPolicyRecord*> expected;
+        std::vector<std::int64_t> expectedIds;
+        for (const TPolicyRecord& record : all_) {
+            if (Matches(record, filter, Tashkent)) {
+                expected.push_back(&record);
+                expectedIds.push_back(record.Id);
+            }
+        }
+        const TRegisterQuery query = QueryFor(filter, Tashkent);
+        std::vector<std::int64_t> foundIds;
+        for (const TPolicyRecord& record : Paged(query, pageSize)) {
+            foundIds.push_back(record.Id);
+        }
+        // The register's own order, newest first, as All gives it.
+        EXPECT_EQ(foundIds, expectedIds) << what;
+        const TRegisterTotals totals = store_->Totals(query);
+        EXPECT_EQ(totals.Count, expected.size()) << what;
+        EXPECT_EQ(totals.PremiumSum, Totals(expected).PremiumSum) << what;
+    }
+
+    static std::chrono::seconds Tashkent(sys_seconds) { return hours(5); }
+
     std::optional<TRegisterStore> store_;
     std::vector<TPolicyRecord> all_;
 };
-
-std::chrono::seconds Tashkent(sys_seconds) {
-    return hours(5);
-}
 
 std::set<std::int64_t> Ids(const std::vector<TPolicyRecord>& records) {
     std::set<std::int64_t> ids;
@@ -118,29 +142,49 @@ TEST_P(RegisterSearch, SelectsWhatTheWindowsFilterSelects) {
         {u"мфо", std::nullopt, std::nullopt, TRecordStatus::Issued},
     };
     for (const auto& c : cases) {
-        const TRegisterFilter filter{
-            .Text = c.Text, .PrintedFrom = c.From, .PrintedTo = c.To, .Status = c.Status};
-        std::vector<const TPolicyRecord*> expected;
-        for (const TPolicyRecord& record : all_) {
-            if (Matches(record, filter, Tashkent)) {
-                expected.push_back(&record);
-            }
-        }
-        const TRegisterQuery query = QueryFor(filter, Tashkent);
-        const std::vector<TPolicyRecord> found = Paged(query);
-        std::vector<std::int64_t> foundIds, expectedIds;
-        for (const TPolicyRecord& record : found) {
-            foundIds.push_back(record.Id);
-        }
-        for (const TPolicyRecord* record : expected) {
-            expectedIds.push_back(record->Id);
-        }
-        // The register's own order, newest first, as All gives it.
-        EXPECT_EQ(foundIds, expectedIds) << ToQString(c.Text).toStdString();
-        const TRegisterTotals totals = store_->Totals(query);
-        EXPECT_EQ(totals.Count, expected.size()) << ToQString(c.Text).toStdString();
-        EXPECT_EQ(totals.PremiumSum, Totals(expected).PremiumSum)
-            << ToQString(c.Text).toStdString();
+        ExpectSelectedAsTheWindowsFilter(
+            {.Text = c.Text, .PrintedFrom = c.From, .PrintedTo = c.To, .Status = c.Status}, 2);
+    }
+}
+
+// A text that many records hold is looked for by reading the register in the order shown; what
+// it finds is what the filter finds all the same, among records of other names and statuses.
+TEST_P(RegisterSearch, ATextManyRecordsHoldSelectsWhatTheWindowsFilterSelects) {
+    const TDirectConnection direct(connection_);
+    QSqlDatabase db = direct.Db();
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery copy(db);
+    ASSERT_TRUE(copy.prepare(QStringLiteral(
+        "INSERT INTO policies (printed_at, operator, workstation, printer, language, base_amount, "
+        "tariff, territory, term, start_date, end_date, issue_date, notary_name, "
+        "notary_requisites, sum_display, premium_display, insurer_name, insurer_address, status, "
+        "search_text, sum_tiyin, premium_tiyin) SELECT ?, operator, workstation, printer, "
+        "language, base_amount, tariff, territory, term, start_date, end_date, issue_date, "
+        "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
+        "insurer_address, ?, search_text, sum_tiyin, premium_tiyin FROM policies WHERE id = ?")))
+        << copy.lastError().text().toStdString();
+    // Karimov's record again and again through 2026, every tenth copy another notary's,
+    // every hundred and first spoiled.
+    const std::int64_t karimov = all_[4].Id, kodirov = all_[3].Id;
+    ASSERT_EQ(all_[4].NotaryName, u"Каримов Алишер");
+    const QDateTime first(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    const std::size_t copies = TRegisterStore::kReadInOrderFrom * 9 / 8;
+    for (std::size_t i = 0; i < copies; ++i) {
+        copy.addBindValue(first.addSecs(1800 * static_cast<qint64>(i)).toString(Qt::ISODate));
+        copy.addBindValue(i % 101 == 0 ? 1 : 0);
+        copy.addBindValue(static_cast<qlonglong>(i % 10 == 0 ? kodirov : karimov));
+        ASSERT_TRUE(copy.exec()) << copy.lastError().text().toStdString();
+    }
+    ASSERT_TRUE(db.commit());
+    all_ = store_->All();
+    for (const TRegisterFilter& filter : std::initializer_list<TRegisterFilter>{
+             {.Text = u"карим"},
+             {.Text = u"КАРИМОВ алишер"},
+             {.Text = u"қодир"},
+             {.Text = u"мфо 00", .Status = TRecordStatus::Spoiled},
+             {.Text = u"алишер", .PrintedFrom = 2026y / March / 1, .PrintedTo = 2026y / March / 2},
+         }) {
+        ExpectSelectedAsTheWindowsFilter(filter, 700);
     }
 }
 
