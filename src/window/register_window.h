@@ -53,8 +53,9 @@ class TRegisterModel : public QAbstractTableModel {
     // A column of -1 is the register's own order, newest first.
     void sort(int column, Qt::SortOrder order) override;
 
-    // Records asked for at once: a few screens of the table.
-    static constexpr std::size_t kPage = 200;
+    // Records asked for at once: a screen or two of the table, which is all the database reads
+    // to show it.
+    static constexpr std::size_t kPage = 60;
 
   private:
     // The first page of the query, in place of what was shown.

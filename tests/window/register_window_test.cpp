@@ -33,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <set>
 
 namespace {
 
@@ -325,6 +327,67 @@ TEST(Register, PrintTimesAreShownAndFilteredInLocalTime) {
     };
     f.Form->N7->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
+}
+
+// The table reads a page of records at a time, the next as the operator scrolls: every record
+// comes once, in the order shown, whether the register's own or a column's, filtered or not.
+TEST(Register, TheTableReadsThePagesInTurnAsTheOperatorScrolls) {
+    TRegisterFixture f;
+    constexpr int kRecords = 2 * static_cast<int>(TRegisterModel::kPage) + 7;
+    {
+        TRegisterStore store(RegisterConnectionFromSettings());
+        for (int i = 0; i < kRecords; ++i) {
+            TPolicyRecord record;
+            record.PrintedAtUtc = QStringLiteral("2027-03-19T%1:%2:00Z")
+                                      .arg(i / 60, 2, 10, QChar(u'0'))
+                                      .arg(i % 60, 2, 10, QChar(u'0'))
+                                      .toStdString();
+            record.NotaryName = (i % 3 == 0 ? kKarimov : kSmith).toStdU16String();
+            record.PremiumDisplay = ToU16(QString::number(1000 + i));
+            store.Add(record);
+        }
+    }
+    f.Desktop.OnDialog = [](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        QAbstractItemModel& table = *w.Table->model();
+        // Every row the table can be given, as a view scrolled to the end asks for them.
+        const auto scrolledThrough = [&table] {
+            // Bounded, so that a table that never stops giving ends the test, not hangs it.
+            while (table.canFetchMore({}) && table.rowCount() <= kRecords) {
+                table.fetchMore({});
+            }
+            std::vector<std::pair<QString, qlonglong>> rows;
+            for (int row = 0; row < table.rowCount(); ++row) {
+                rows.emplace_back(table.index(row, 1).data().toString(),
+                                  table.index(row, 0).data().toLongLong());
+            }
+            return rows;
+        };
+        EXPECT_LE(table.rowCount(), static_cast<int>(TRegisterModel::kPage));
+        auto rows = scrolledThrough();
+        EXPECT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
+        EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend()));
+        EXPECT_EQ(std::set(rows.begin(), rows.end()).size(), rows.size());
+
+        w.Table->sortByColumn(kPremiumColumn, Qt::AscendingOrder);
+        rows = scrolledThrough();
+        EXPECT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
+        for (int row = 0; row < table.rowCount(); ++row) {
+            EXPECT_EQ(table.index(row, kPremiumColumn).data().toLongLong(), 1000 + row);
+        }
+
+        TFormDriver::Retype(w.FilterText, QStringLiteral("карим"));
+        rows = scrolledThrough();
+        EXPECT_EQ(rows.size(), static_cast<std::size_t>((kRecords + 2) / 3));
+        for (int row = 0; row < table.rowCount(); ++row) {
+            EXPECT_EQ(table.index(row, 13).data().toString(), kKarimov);
+            EXPECT_EQ(table.index(row, kPremiumColumn).data().toLongLong(), 1000 + 3 * row);
+        }
+        return false;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.DialogsShown, 1);
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
 }
 
 // Texts a spreadsheet program would run as formulas, typed into the window or written into a
