@@ -140,6 +140,11 @@ std::string UtcStartOfLocalDay(std::chrono::year_month_day day, const TUtcOffset
     return text;
 }
 
+bool SelectsTheSame(const TRegisterQuery& a, const TRegisterQuery& b) {
+    return a.FoldedText == b.FoldedText && a.PrintedFromUtc == b.PrintedFromUtc &&
+           a.PrintedBeforeUtc == b.PrintedBeforeUtc && a.Status == b.Status;
+}
+
 TRegisterQuery QueryFor(const TRegisterFilter& filter, const TUtcOffsetAt& localOffset,
                         std::size_t sortColumn, bool descending) {
     TRegisterQuery query{.FoldedText = FoldCase(filter.Text),

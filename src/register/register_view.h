@@ -41,6 +41,9 @@ struct TRegisterQuery {
     bool Descending = true;
 };
 
+// Whether two queries select the same records, whatever order each puts them in.
+bool SelectsTheSame(const TRegisterQuery& a, const TRegisterQuery& b);
+
 // The query that selects what Matches selects, the local days of the filter's dates taken from
 // the offset in force at their midnights.
 TRegisterQuery QueryFor(const TRegisterFilter& filter, const TUtcOffsetAt& localOffset,

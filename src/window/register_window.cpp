@@ -270,10 +270,15 @@ TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDeskto
     connect(PrintedFrom, &QDateEdit::dateChanged, this, filterAgain);
     connect(PrintedTo, &QDateEdit::dateChanged, this, filterAgain);
     connect(Status, &QComboBox::currentIndexChanged, this, filterAgain);
-    // What is shown changes with the filter and with every edit: the totals and the history follow.
-    connect(&model_, &QAbstractItemModel::modelReset, this, &TRegisterWindow::ShowTotals);
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &TRegisterWindow::ShowTotals);
-    connect(&model_, &QAbstractItemModel::dataChanged, this, &TRegisterWindow::ShowTotals);
+    // What is shown changes with the filter, the order and every edit: the totals and the history
+    // follow.
+    totalsPause_ = new QTimer(this);
+    totalsPause_->setSingleShot(true);
+    totalsPause_->setInterval(250);
+    connect(totalsPause_, &QTimer::timeout, this, &TRegisterWindow::CountTotals);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &TRegisterWindow::TotalsMayHaveChanged);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &TRegisterWindow::TotalsChanged);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &TRegisterWindow::TotalsChanged);
     connect(&model_, &QAbstractItemModel::modelReset, this, &TRegisterWindow::ShowHistory);
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, &TRegisterWindow::ShowHistory);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &TRegisterWindow::ShowHistory);
@@ -301,14 +306,41 @@ void TRegisterWindow::ApplyFilter() {
     model_.Filter(filter);
 }
 
+void TRegisterWindow::TotalsMayHaveChanged() {
+    if (totalsOf_ && SelectsTheSame(*totalsOf_, model_.Query())) {
+        return;
+    }
+    // The first count at once; while the operator types, a count for each letter would keep the
+    // register busy adding up records no one waits for.
+    const bool first = !totalsOf_;
+    totalsOf_ = model_.Query();
+    ++*totalsAsked_;
+    TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsCounting));
+    if (first) {
+        CountTotals();
+    } else {
+        totalsPause_->start();
+    }
+}
+
+void TRegisterWindow::TotalsChanged() {
+    totalsPause_->stop();
+    totalsOf_ = model_.Query();
+    ++*totalsAsked_;
+    TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsCounting));
+    CountTotals();
+}
+
 // The table shows its first rows at once; the count and the sum of all the filter selects come
 // when the register has added them up, the latest filter's only.
-void TRegisterWindow::ShowTotals() {
-    const std::uint64_t asked = ++totalsAsked_;
-    TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsCounting));
+void TRegisterWindow::CountTotals() {
+    const std::uint64_t asked = *totalsAsked_;
     store_.Aside(
-        [query = model_.Query()](TRegisterStore& store) {
+        [query = *totalsOf_, asked, latest = totalsAsked_](TRegisterStore& store) {
             std::optional<TRegisterTotals> totals;
+            if (asked != *latest) {
+                return totals;
+            }
             try {
                 totals = store.Totals(query);
             } catch (const TRegisterError&) {
@@ -317,7 +349,7 @@ void TRegisterWindow::ShowTotals() {
             return totals;
         },
         [window = QPointer<TRegisterWindow>(this), asked](std::optional<TRegisterTotals> totals) {
-            if (window == nullptr || asked != window->totalsAsked_ || !totals) {
+            if (window == nullptr || asked != *window->totalsAsked_ || !totals) {
                 return;
             }
             window->TotalsLabel->setText(ToQString(RegisterTexts(window->language_).TotalsLine)

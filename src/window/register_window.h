@@ -7,8 +7,11 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QTimer>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include <optional>
 #include <vector>
@@ -107,7 +110,12 @@ class TRegisterWindow : public QDialog {
 
   private:
     void ApplyFilter();
-    void ShowTotals();
+    // The table shows other records, or other values of them: the count and the sum follow, once
+    // the operator has stopped typing.
+    void TotalsChanged();
+    // The table shows the same records in another order, or others: the totals follow the latter.
+    void TotalsMayHaveChanged();
+    void CountTotals();
     void ShowHistory();
 
     TRegisterCalls& store_;
@@ -115,6 +123,11 @@ class TRegisterWindow : public QDialog {
     TLanguage language_;
     TUtcOffsetAt localOffset_ = LocalUtcOffsets();
     TRegisterModel model_;
-    // Counts the totals asked for: only the latest answer is shown.
-    std::uint64_t totalsAsked_ = 0;
+    // Counts the totals asked for: a count asked for before the latest is not made, or not
+    // shown once made. Shared with the thread that counts.
+    std::shared_ptr<std::atomic<std::uint64_t>> totalsAsked_ =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
+    // What the totals shown, or being counted, are of.
+    std::optional<TRegisterQuery> totalsOf_;
+    QTimer* totalsPause_;
 };

@@ -364,12 +364,20 @@ TEST(Register, TheTableReadsThePagesInTurnAsTheOperatorScrolls) {
             return rows;
         };
         EXPECT_LE(table.rowCount(), static_cast<int>(TRegisterModel::kPage));
+        // The premiums run from 1000 up by one: their sum is their count times their middle.
+        const QString allTotals = QStringLiteral("Полислар: %1, мукофотлар жами: %2")
+                                      .arg(kRecords)
+                                      .arg(kRecords * (1000 + (kRecords - 1) / 2));
+        EXPECT_TRUE(TotalsShown(w, allTotals.toStdU16String()))
+            << w.TotalsLabel->text().toStdString();
         auto rows = scrolledThrough();
         EXPECT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
         EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend()));
         EXPECT_EQ(std::set(rows.begin(), rows.end()).size(), rows.size());
 
+        // Another order of the same records: the totals stand, not counted again.
         w.Table->sortByColumn(kPremiumColumn, Qt::AscendingOrder);
+        EXPECT_EQ(w.TotalsLabel->text(), allTotals);
         rows = scrolledThrough();
         EXPECT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
         for (int row = 0; row < table.rowCount(); ++row) {
@@ -378,7 +386,14 @@ TEST(Register, TheTableReadsThePagesInTurnAsTheOperatorScrolls) {
 
         TFormDriver::Retype(w.FilterText, QStringLiteral("карим"));
         rows = scrolledThrough();
-        EXPECT_EQ(rows.size(), static_cast<std::size_t>((kRecords + 2) / 3));
+        constexpr int kKarimovs = (kRecords + 2) / 3;
+        EXPECT_EQ(rows.size(), static_cast<std::size_t>(kKarimovs));
+        // Every third premium from 1000.
+        EXPECT_TRUE(TotalsShown(w, QStringLiteral("Полислар: %1, мукофотлар жами: %2")
+                                       .arg(kKarimovs)
+                                       .arg(kKarimovs * 1000 + 3 * kKarimovs * (kKarimovs - 1) / 2)
+                                       .toStdU16String()))
+            << w.TotalsLabel->text().toStdString();
         for (int row = 0; row < table.rowCount(); ++row) {
             EXPECT_EQ(table.index(row, 13).data().toString(), kKarimov);
             EXPECT_EQ(table.index(row, kPremiumColumn).data().toLongLong(), 1000 + 3 * row);
