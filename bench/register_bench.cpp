@@ -97,6 +97,11 @@ void EmptyPostgres(const TRegisterConnection& c) {
 void Fill(const TRegisterConnection& connection, int count) {
     const TDirect direct(connection);
     QSqlDatabase db = direct.Db();
+    if (connection.Driver != u"QPSQL") {
+        // The fill's indexes held in memory while it writes, not spilled into the log page by
+        // page: the fill's own speed, which the figures do not include.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-2000000"));
+    }
     db.transaction();
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
