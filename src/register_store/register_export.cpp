@@ -163,6 +163,8 @@ bool ExportRegister(TRegisterStore& store, const TRegisterQuery& query, const QS
         std::optional<TPageKey> after;
         do {
             if (cancelled) {
+                // The pages waiting are not written either.
+                handover.Stop();
                 break;
             }
             TRegisterRows page = store.Rows(query, after, kExportPage);

@@ -11,9 +11,12 @@
 
 namespace {
 
-// The trigram indexes find a text of three letters or more; a shorter one is looked for in every
-// record the rest of the filter leaves.
-constexpr qsizetype kIndexedLength = 3;
+// The trigram indexes find a text of three characters or more (not UTF-16 units: a character
+// beyond the first plane is two); a shorter one is looked for in every record the rest of the
+// filter leaves. SQLite's index reads its query only up to a NUL, which instr() does not.
+bool Indexable(const QString& text) {
+    return text.toUcs4().size() >= 3 && !text.contains(QChar(u'\0'));
+}
 
 // How a page finds the records that hold the filter's text.
 enum class TTextSearch {
@@ -62,11 +65,14 @@ QString Conditions(const TRegisterQuery& query, bool postgres, TTextSearch searc
     }
     if (!query.FoldedText.empty()) {
         const QString text = ToQString(query.FoldedText);
-        if (postgres && text.size() >= kIndexedLength) {
+        if (postgres && text.contains(QChar(u'\0'))) {
+            // PostgreSQL's texts cannot hold a NUL, and its driver cannot send one.
+            conditions << QStringLiteral("FALSE");
+        } else if (postgres && Indexable(text)) {
             // The planner weighs the trigram index against the order's own from its statistics.
             conditions << QStringLiteral("search_text LIKE ?");
             values << LikePattern(text);
-        } else if (text.size() < kIndexedLength || search == TTextSearch::InOrder) {
+        } else if (!Indexable(text) || search == TTextSearch::InOrder) {
             conditions << (postgres ? QStringLiteral("strpos(search_text, ?) > 0")
                                     : QStringLiteral("instr(search_text, ?) > 0"));
             values << text;
@@ -85,7 +91,7 @@ QString Conditions(const TRegisterQuery& query, bool postgres, TTextSearch searc
 // through the whole register to find them.
 TTextSearch PageSearch(const QSqlDatabase& db, const TRegisterQuery& query) {
     const QString text = ToQString(query.FoldedText);
-    if (IsPostgres(db) || text.size() < kIndexedLength) {
+    if (IsPostgres(db) || !Indexable(text)) {
         return TTextSearch::Gathered;
     }
     QSqlQuery q =

@@ -334,6 +334,9 @@ void TRegisterWindow::TotalsChanged() {
 // The table shows its first rows at once; the count and the sum of all the filter selects come
 // when the register has added them up, the latest filter's only.
 void TRegisterWindow::CountTotals() {
+    if (!totalsOf_) {
+        return;
+    }
     const std::uint64_t asked = *totalsAsked_;
     store_.Aside(
         [query = *totalsOf_, asked, latest = totalsAsked_](TRegisterStore& store) {
@@ -349,7 +352,12 @@ void TRegisterWindow::CountTotals() {
             return totals;
         },
         [window = QPointer<TRegisterWindow>(this), asked](std::optional<TRegisterTotals> totals) {
-            if (window == nullptr || asked != *window->totalsAsked_ || !totals) {
+            if (window == nullptr || asked != *window->totalsAsked_) {
+                return;
+            }
+            if (!totals) {
+                // Nothing counted: the next change of the table, its order included, asks again.
+                window->totalsOf_.reset();
                 return;
             }
             window->TotalsLabel->setText(ToQString(RegisterTexts(window->language_).TotalsLine)

@@ -3,13 +3,17 @@
 // in the order asked, the totals are exact, and the notaries' names follow their latest print.
 #include "platform/qt_conversions.h"
 #include "register/register_csv.h"
+#include "register_store/register_export.h"
 #include "register_store/store_fixture.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 namespace {
@@ -38,6 +42,10 @@ class RegisterSearch : public TBothRegisters {
              "2027-03-21T10:00:00Z", TRecordStatus::Issued},
             {u"ЁҚУБОВ abc bcd", u"100% _tag_ *star* [x]", u"999 999 999 999",
              "2027-03-22T11:00:00Z", TRecordStatus::Issued},
+            // A character beyond the first plane, and words a full-text query would take for
+            // its own.
+            {u"Нотариус \U0001F58Aa NEAR(x y) AND or", u"\"quoted\" ^*", u"1 000",
+             "2027-03-18T09:00:00Z", TRecordStatus::Issued},
             {u"қодирова нигора", u"мфо 00789", u"", "2027-03-22T11:00:00Z", TRecordStatus::Issued},
         };
         for (const auto& r : records) {
@@ -88,6 +96,38 @@ class RegisterSearch : public TBothRegisters {
         EXPECT_EQ(totals.PremiumSum, Totals(expected).PremiumSum) << what;
     }
 
+    // Karimov's record again and again through 2026, every tenth copy another notary's, every
+    // hundred and first spoiled; all_ read again.
+    void AddCopies(std::size_t copies) {
+        const TDirectConnection direct(connection_);
+        QSqlDatabase db = direct.Db();
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery copy(db);
+        ASSERT_TRUE(copy.prepare(QStringLiteral(
+            "INSERT INTO policies (printed_at, operator, workstation, printer, language, "
+            "base_amount, "
+            "tariff, territory, term, start_date, end_date, issue_date, notary_name, "
+            "notary_requisites, sum_display, premium_display, insurer_name, insurer_address, "
+            "status, "
+            "search_text, sum_tiyin, premium_tiyin) SELECT ?, operator, workstation, printer, "
+            "language, base_amount, tariff, territory, term, start_date, end_date, issue_date, "
+            "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
+            "insurer_address, ?, search_text, sum_tiyin, premium_tiyin FROM policies WHERE id = "
+            "?")))
+            << copy.lastError().text().toStdString();
+        const std::int64_t karimov = all_[4].Id, kodirov = all_[3].Id;
+        ASSERT_EQ(all_[4].NotaryName, u"Каримов Алишер");
+        const QDateTime first(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        for (std::size_t i = 0; i < copies; ++i) {
+            copy.addBindValue(first.addSecs(1800 * static_cast<qint64>(i)).toString(Qt::ISODate));
+            copy.addBindValue(i % 101 == 0 ? 1 : 0);
+            copy.addBindValue(static_cast<qlonglong>(i % 10 == 0 ? kodirov : karimov));
+            ASSERT_TRUE(copy.exec()) << copy.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(db.commit());
+        all_ = store_->All();
+    }
+
     static std::chrono::seconds Tashkent(sys_seconds) { return hours(5); }
 
     std::optional<TRegisterStore> store_;
@@ -131,6 +171,13 @@ TEST_P(RegisterSearch, SelectsWhatTheWindowsFilterSelects) {
         {u"*star*"},
         {u"[x]"},
         {u"["},
+        {u"\U0001F58Aa"},
+        {u"\U0001F58A"},
+        {u"near(x y)"},
+        {u"and or"},
+        {u"\"quoted\" ^*"},
+        {u"^*"},
+        {std::u16string(u"ab\0cd", 5)},
         // Across the name and the requisites: in neither.
         {u"алишер мфо"},
         {u"нет такого"},
@@ -150,33 +197,7 @@ TEST_P(RegisterSearch, SelectsWhatTheWindowsFilterSelects) {
 // A text that many records hold is looked for by reading the register in the order shown; what
 // it finds is what the filter finds all the same, among records of other names and statuses.
 TEST_P(RegisterSearch, ATextManyRecordsHoldSelectsWhatTheWindowsFilterSelects) {
-    const TDirectConnection direct(connection_);
-    QSqlDatabase db = direct.Db();
-    ASSERT_TRUE(db.transaction());
-    QSqlQuery copy(db);
-    ASSERT_TRUE(copy.prepare(QStringLiteral(
-        "INSERT INTO policies (printed_at, operator, workstation, printer, language, base_amount, "
-        "tariff, territory, term, start_date, end_date, issue_date, notary_name, "
-        "notary_requisites, sum_display, premium_display, insurer_name, insurer_address, status, "
-        "search_text, sum_tiyin, premium_tiyin) SELECT ?, operator, workstation, printer, "
-        "language, base_amount, tariff, territory, term, start_date, end_date, issue_date, "
-        "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
-        "insurer_address, ?, search_text, sum_tiyin, premium_tiyin FROM policies WHERE id = ?")))
-        << copy.lastError().text().toStdString();
-    // Karimov's record again and again through 2026, every tenth copy another notary's,
-    // every hundred and first spoiled.
-    const std::int64_t karimov = all_[4].Id, kodirov = all_[3].Id;
-    ASSERT_EQ(all_[4].NotaryName, u"Каримов Алишер");
-    const QDateTime first(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
-    const std::size_t copies = TRegisterStore::kReadInOrderFrom * 9 / 8;
-    for (std::size_t i = 0; i < copies; ++i) {
-        copy.addBindValue(first.addSecs(1800 * static_cast<qint64>(i)).toString(Qt::ISODate));
-        copy.addBindValue(i % 101 == 0 ? 1 : 0);
-        copy.addBindValue(static_cast<qlonglong>(i % 10 == 0 ? kodirov : karimov));
-        ASSERT_TRUE(copy.exec()) << copy.lastError().text().toStdString();
-    }
-    ASSERT_TRUE(db.commit());
-    all_ = store_->All();
+    ASSERT_NO_FATAL_FAILURE(AddCopies(TRegisterStore::kReadInOrderFrom * 9 / 8));
     for (const TRegisterFilter& filter : std::initializer_list<TRegisterFilter>{
              {.Text = u"карим"},
              {.Text = u"КАРИМОВ алишер"},
@@ -205,8 +226,8 @@ TEST_P(RegisterSearch, PagesGoThroughEveryRecordOnceInTheOrderAsked) {
     for (const TPolicyRecord& record : byPremium) {
         premiums.push_back(record.PremiumDisplay);
     }
-    EXPECT_EQ(premiums, (std::vector<std::u16string>{u"", u"418 125", u"1 115 005", u"2 230 000",
-                                                     u"999 999 999 999"}));
+    EXPECT_EQ(premiums, (std::vector<std::u16string>{u"", u"1 000", u"418 125", u"1 115 005",
+                                                     u"2 230 000", u"999 999 999 999"}));
     const std::vector<TPolicyRecord> byName = Paged({.SortColumn = 13, .Descending = true});
     EXPECT_EQ(byName.front().NotaryName, u"қодирова нигора");
 }
@@ -232,7 +253,50 @@ TEST_P(RegisterSearch, NotariesFollowTheirLatestPrint) {
     store_->Add(newer);
     EXPECT_EQ(store_->NotaryNames(u"", 1), std::vector<std::u16string>{u"Каримов Алишер"});
     EXPECT_EQ(peek.Value(requisites).toString(), u"new requisites");
-    EXPECT_EQ(peek.Value(QStringLiteral("SELECT COUNT(*) FROM notaries")).toInt(), 5);
+    EXPECT_EQ(peek.Value(QStringLiteral("SELECT COUNT(*) FROM notaries")).toInt(), 6);
+}
+
+// The export goes through every record the query selects, page after page while the pages
+// before are written, each once, in the order shown.
+TEST_P(RegisterSearch, TheExportWritesEveryRecordOnceInTheOrderShown) {
+    ASSERT_NO_FATAL_FAILURE(AddCopies(12'000));
+    const QString path = dir_.filePath(QStringLiteral("all.csv"));
+    std::atomic<std::size_t> written = 0;
+    const std::atomic<bool> cancelled = false;
+    ASSERT_TRUE(ExportRegister(*store_, TRegisterQuery{}, path, TLanguage::Uzbek, Tashkent, written,
+                               cancelled));
+    EXPECT_EQ(written, all_.size());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    // The heading, a line for each record, and nothing after the last line's end.
+    ASSERT_EQ(static_cast<std::size_t>(lines.size()), all_.size() + 2);
+    EXPECT_TRUE(lines.back().isEmpty());
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+        const QByteArray& line = lines[static_cast<qsizetype>(i + 1)];
+        ASSERT_EQ(line.left(line.indexOf(';')).toLongLong(), all_[i].Id) << i;
+        ASSERT_TRUE(line.endsWith('\r')) << i;
+    }
+}
+
+// An export stopped before it is done leaves the file that was there as it was.
+TEST_P(RegisterSearch, AStoppedExportLeavesTheFileThatWasThere) {
+    const QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("all.csv"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export");
+    }
+    std::atomic<std::size_t> written = 0;
+    const std::atomic<bool> cancelled = true;
+    EXPECT_FALSE(ExportRegister(*store_, TRegisterQuery{}, path, TLanguage::Uzbek, Tashkent,
+                                written, cancelled));
+    EXPECT_EQ(written, 0u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "earlier export");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("all.csv")});
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterSearch, testing::Values("SQLite", "PostgreSQL"),

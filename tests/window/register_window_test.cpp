@@ -352,8 +352,8 @@ TEST(Register, TheTableReadsThePagesInTurnAsTheOperatorScrolls) {
         QAbstractItemModel& table = *w.Table->model();
         // Every row the table can be given, as a view scrolled to the end asks for them.
         const auto scrolledThrough = [&table] {
-            // Bounded, so that a table that never stops giving ends the test, not hangs it.
-            while (table.canFetchMore({}) && table.rowCount() <= kRecords) {
+            // Bounded, so that a table that never stops asking ends the test, not hangs it.
+            for (int page = 0; page <= kRecords && table.canFetchMore({}); ++page) {
                 table.fetchMore({});
             }
             std::vector<std::pair<QString, qlonglong>> rows;
