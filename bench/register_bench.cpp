@@ -18,12 +18,14 @@
 #include "register_store/register_calls.h"
 #include "register_store/register_store.h"
 #include "support/test_postgres.h"
+#include "texts/language_texts.h"
 #include "window/register_window.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -182,6 +184,10 @@ void Fill(const TRegisterConnection& connection, int count) {
                            : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
+// What takes milliseconds is timed at least this often: its median is otherwise within the
+// machine's own noise.
+constexpr int kQuickRounds = 15;
+
 struct TFigures {
     double Startup = 0, Open = 0, Filter = 0, Sort = 0, Add = 0, Export = 0, Fill = 0;
     long WindowKb = 0, ExportKb = 0;
@@ -191,6 +197,7 @@ struct TFigures {
 TFigures Measure(const TRegisterConnection& connection, int records, int rounds,
                  const QString& csv) {
     TFigures f;
+    const int quick = std::max(rounds, kQuickRounds);
     const auto fillStart = steady_clock::now();
     { TRegisterStore created(connection); }
     if (records > 0) {
@@ -198,14 +205,14 @@ TFigures Measure(const TRegisterConnection& connection, int records, int rounds,
     }
     f.Fill = duration<double>(steady_clock::now() - fillStart).count();
     // What start-up asks of the register: the store opened, and the names first offered.
-    f.Startup = TimeMedian(rounds, [&] {
+    f.Startup = TimeMedian(quick, [&] {
         TRegisterStore store(connection);
         store.NotaryNames({}, 50);
     });
     TRegisterStore store(connection);
     TRegisterCalls calls(connection);
     TBenchDesktop desktop(2027y / March / 19, false, csv);
-    f.Open = TimeMedian(rounds, [&] {
+    f.Open = TimeMedian(quick, [&] {
         TRegisterWindow window(nullptr, calls, desktop, TLanguage::Uzbek);
         window.show();
         QCoreApplication::processEvents();
@@ -218,7 +225,7 @@ TFigures Measure(const TRegisterConnection& connection, int records, int rounds,
         QCoreApplication::processEvents();
         int round = 0;
         const std::array<std::u16string_view, 5> typed{u"к", u"ка", u"кар", u"кари", u"карим"};
-        f.Filter = TimeMedian(rounds, [&] {
+        f.Filter = TimeMedian(quick, [&] {
             // One more letter of a notary's name, as typed.
             window.FilterText->setText(
                 ToQString(typed[static_cast<std::size_t>(round++) % typed.size()]));
@@ -227,7 +234,7 @@ TFigures Measure(const TRegisterConnection& connection, int records, int rounds,
         window.FilterText->clear();
         int column = 0;
         const std::array<int, 4> sorted{13, static_cast<int>(kPremiumColumn), 2, 20};
-        f.Sort = TimeMedian(rounds, [&] {
+        f.Sort = TimeMedian(quick, [&] {
             const int sortBy = sorted[static_cast<std::size_t>(column) % sorted.size()];
             window.Table->sortByColumn(sortBy, ++column % 2 == 0 ? Qt::AscendingOrder
                                                                  : Qt::DescendingOrder);
@@ -235,6 +242,13 @@ TFigures Measure(const TRegisterConnection& connection, int records, int rounds,
         });
         window.Table->sortByColumn(-1, Qt::AscendingOrder);
         f.WindowKb = KilobytesOf("VmHWM:") - idle;
+        // The export timed by itself, as the operator starts it: once the totals of the
+        // window's last filter are in.
+        const QString counting = ToQString(RegisterTexts(TLanguage::Uzbek).TotalsCounting);
+        const auto asked = steady_clock::now();
+        while (window.TotalsLabel->text() == counting && steady_clock::now() - asked < minutes(2)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
         const long beforeExport = KilobytesOf("VmRSS:");
         ResetPeak();
         const auto exportStart = steady_clock::now();
@@ -312,8 +326,9 @@ int main(int argc, char* argv[]) {
              "MB"},
         };
         std::printf("\n%s: registers of %d and %d records (filled in %.1f s and %.1f s), median "
-                    "of %d rounds\n",
-                    qPrintable(kind), largest / 10, largest, small.Fill, large.Fill, rounds);
+                    "of %d rounds (%d for what takes milliseconds)\n",
+                    qPrintable(kind), largest / 10, largest, small.Fill, large.Fill, rounds,
+                    std::max(rounds, kQuickRounds));
         std::printf(
             "  start-up's register reads: empty %.3f s, %d records %.3f s, %d records %.3f s\n",
             empty.Startup, largest / 10, small.Startup, largest, large.Startup);
