@@ -1,12 +1,14 @@
 // The register as the operator meets it: printing records, the register window finds, edits,
 // reopens and exports, and the notary's name is offered from it. The register is the default
-// SQLite file, in a data folder of the test run's own.
+// SQLite file, in a data folder of the test run's own, and for the register window's own tests
+// also the tests' PostgreSQL server.
 #include "window/form_driver.h"
 
 #include "platform/qt_conversions.h"
 #include "register/record_history.h"
 #include "register/register_csv.h"
 #include "register_store/register_store.h"
+#include "register_store/store_fixture.h"
 #include "support/csv_reader.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
@@ -51,12 +53,21 @@ bool TotalsShown(const TRegisterWindow& window, std::u16string_view expected) {
     return QTest::qWaitFor([&] { return window.TotalsLabel->text() == QStringView(expected); });
 }
 
-// A window printing into a PDF file of its own, and the register it records into.
+// A window printing into a PDF file of its own, and the register it records into: the default
+// SQLite file, or the tests' PostgreSQL server named as an office's register.
 struct TRegisterFixture : TFormDriver {
     TScratchDirectory Current;
     QTemporaryDir Output;
 
-    TRegisterFixture() { Desktop.PdfOutput = Output.filePath(QStringLiteral("printed.pdf")); }
+    explicit TRegisterFixture(bool postgres = false)
+        : TFormDriver([postgres](TRecordingDesktop&) {
+              if (const auto connection = PostgresConnection(); postgres && connection) {
+                  EmptyPostgres(*connection);
+                  UsePostgresRegister(*connection);
+              }
+          }) {
+        Desktop.PdfOutput = Output.filePath(QStringLiteral("printed.pdf"));
+    }
 
     // Calculates and prints page one for a notary.
     void Print(const QString& name, const QString& requisites, int territory = 0,
@@ -106,6 +117,17 @@ struct TRegisterFixture : TFormDriver {
         QSqlDatabase::removeDatabase(name);
         return ran;
     }
+};
+
+// The register window's behaviour, the same whichever kind of register the office keeps.
+class RegisterWindow : public testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        if (Postgres()) {
+            SKIP_WITHOUT_POSTGRES(PostgresConnection());
+        }
+    }
+    bool Postgres() const { return std::string(GetParam()) == "PostgreSQL"; }
 };
 
 TEST(Register, PageOnePrintedIsRecordedAsPrinted) {
@@ -193,8 +215,8 @@ TEST(Register, ARecordTheRegisterCannotTakeWaitsAndGoesInLater) {
     EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
 }
 
-TEST(Register, WindowFindsEditsExportsAndReopens) {
-    TRegisterFixture f;
+TEST_P(RegisterWindow, FindsEditsExportsAndReopens) {
+    TRegisterFixture f(Postgres());
     f.PrintFor(kKarimov, kKarimovRequisites);
     f.PrintFor(kSmith, kSmithRequisites, 1, QStringLiteral("223001"));
     ASSERT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
@@ -331,8 +353,8 @@ TEST(Register, PrintTimesAreShownAndFilteredInLocalTime) {
 
 // The table reads a page of records at a time, the next as the operator scrolls: every record
 // comes once, in the order shown, whether the register's own or a column's, filtered or not.
-TEST(Register, TheTableReadsThePagesInTurnAsTheOperatorScrolls) {
-    TRegisterFixture f;
+TEST_P(RegisterWindow, TheTableReadsThePagesInTurnAsTheOperatorScrolls) {
+    TRegisterFixture f(Postgres());
     constexpr int kRecords = 2 * static_cast<int>(TRegisterModel::kPage) + 7;
     {
         TRegisterStore store(RegisterConnectionFromSettings());
@@ -520,8 +542,8 @@ TEST(Register, TheNotarysNameIsOfferedAndBringsTheRequisites) {
 
 // The status is chosen from the window's list, never typed. A form spoiled under a filter of
 // issued forms leaves the table, its premium the totals and its line the export at once.
-TEST(Register, TheStatusIsChosenFromAListAndTheFilterFollowsTheEdit) {
-    TRegisterFixture f;
+TEST_P(RegisterWindow, TheStatusIsChosenFromAListAndTheFilterFollowsTheEdit) {
+    TRegisterFixture f(Postgres());
     f.PrintFor(kKarimov, kKarimovRequisites);
     f.PrintFor(kSmith, kSmithRequisites, 1, QStringLiteral("223001"));
     ASSERT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
@@ -585,8 +607,8 @@ TEST(Register, TheStatusIsChosenFromAListAndTheFilterFollowsTheEdit) {
 // While the register window is open another workstation writes a note on a record; the form
 // number the operator then writes is refused, saying who changed what, and the table shows the
 // record as it now stands. Written again, it goes in, and the record's history shows all three.
-TEST(Register, AnEditOverAnotherWorkstationsChangeIsRefusedWithWhoChangedWhat) {
-    TRegisterFixture f;
+TEST_P(RegisterWindow, AnEditOverAnotherWorkstationsChangeIsRefusedWithWhoChangedWhat) {
+    TRegisterFixture f(Postgres());
     f.PrintFor(kKarimov, kKarimovRequisites);
     const std::int64_t id = TRegisterFixture::Records().at(0).Id;
     f.Desktop.OnDialog = [&f, id](QDialog& shown) {
@@ -792,5 +814,8 @@ TEST(Register, ARecordSpoiledMeanwhileLeavesTheFilterWhenTheEditIsRefused) {
     EXPECT_EQ(stored.Note, u"");
     EXPECT_EQ(stored.Status, TRecordStatus::Spoiled);
 }
+
+INSTANTIATE_TEST_SUITE_P(, RegisterWindow, testing::Values("SQLite", "PostgreSQL"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace
