@@ -52,7 +52,7 @@ std::string CsvText(const std::vector<std::vector<std::u16string>>& rows,
 inline constexpr std::string_view kCsvStart = "\xEF\xBB\xBF";
 std::string CsvRow(const std::vector<std::u16string>& row,
                    const std::function<bool(std::size_t)>& numberColumn = IsWholeNumberColumn);
-// A record's row as CsvRow writes RegisterRow's, appended to `out` without the row being built
-// first: for an export of many records.
+// A record's row, the same bytes as CsvRow(RegisterRow(…)), appended to `out` without the row
+// being built first: for an export of many records.
 void AppendRegisterCsvRow(std::string& out, const TPolicyRecord& record, TLanguage language,
                           const TUtcOffsetAt& localOffset);

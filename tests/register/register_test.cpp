@@ -165,6 +165,12 @@ TEST(RegisterCsv, ReadsBackAsTheRowsShownWithHostileTexts) {
     EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
     const std::u16string text = FromUtf8(csv.substr(3));
     EXPECT_EQ(ReadCsv(text), rows);
+    // The export writes each record's line straight from the record: the same bytes.
+    std::string appended = std::string(kCsvStart) + CsvRow(rows[0]);
+    for (const TPolicyRecord* record : {&hostile, &plain}) {
+        AppendRegisterCsvRow(appended, *record, TLanguage::Russian, Tashkent);
+    }
+    EXPECT_EQ(appended, csv);
 }
 
 // A text that a spreadsheet program would run as a formula, whoever wrote it into the register,
