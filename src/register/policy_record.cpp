@@ -1,11 +1,31 @@
 #include "policy_record.h"
 
-#include <cstdio>
+#include <charconv>
+
+void AppendPadded(std::string& out, long long value, std::size_t width) {
+    char digits[24];
+    const bool negative = value < 0;
+    const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                                  : static_cast<unsigned long long>(value);
+    const std::size_t count = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    if (negative) {
+        out += '-';
+    }
+    const std::size_t room = width - (negative ? 1 : 0);
+    if (width > 0 && room > count) {
+        out.append(room - count, '0');
+    }
+    out.append(digits, count);
+}
 
 std::string IsoDate(std::chrono::year_month_day date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    std::string text;
+    AppendPadded(text, static_cast<int>(date.year()), 4);
+    text += '-';
+    AppendPadded(text, static_cast<unsigned>(date.month()), 2);
+    text += '-';
+    AppendPadded(text, static_cast<unsigned>(date.day()), 2);
     return text;
 }
 

@@ -38,6 +38,10 @@ struct TPolicyRecord {
 // else there.
 int DigitsAt(std::string_view text, std::size_t from, std::size_t count);
 
+// `value` as printf's "%0*lld" writes it: zeros in front, after any minus, to `width`
+// characters. Whole numbers only: no locale changes how they are written.
+void AppendPadded(std::string& out, long long value, std::size_t width);
+
 // "2027-03-20", and back; an ill-formed text reads as a date that is not ok().
 std::string IsoDate(std::chrono::year_month_day date);
 std::chrono::year_month_day DateFromIso(std::string_view text);

@@ -1,6 +1,5 @@
 #include "print_time.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 std::optional<std::chrono::sys_seconds> InstantFromIso(std::string_view utc) {
@@ -30,13 +29,18 @@ std::string LocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt) {
     const sys_days day = floor<days>(local);
     const hh_mm_ss<seconds> time(local - day);
     const auto offsetMinutes = static_cast<int>(duration_cast<minutes>(offset).count());
-    // Whole numbers only: no locale changes how they are written.
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "T%02d:%02d:%02d%c%02d:%02d",
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()), offsetMinutes < 0 ? '-' : '+',
-                  std::abs(offsetMinutes) / 60, std::abs(offsetMinutes) % 60);
-    return IsoDate(year_month_day(day)) + clock;
+    std::string shown = IsoDate(year_month_day(day));
+    shown += 'T';
+    AppendPadded(shown, time.hours().count(), 2);
+    shown += ':';
+    AppendPadded(shown, time.minutes().count(), 2);
+    shown += ':';
+    AppendPadded(shown, time.seconds().count(), 2);
+    shown += offsetMinutes < 0 ? '-' : '+';
+    AppendPadded(shown, std::abs(offsetMinutes) / 60, 2);
+    shown += ':';
+    AppendPadded(shown, std::abs(offsetMinutes) % 60, 2);
+    return shown;
 }
 
 std::string ShortLocalTime(std::string_view utc, const TUtcOffsetAt& offsetAt) {

@@ -4,6 +4,9 @@
 #include "register_view.h"
 #include "texts/language_texts.h"
 
+#include <array>
+#include <span>
+
 namespace {
 
 // A spreadsheet program runs a cell that begins with one of these as a formula, and a shared
@@ -13,27 +16,65 @@ bool StartsLikeAFormula(std::u16string_view field) {
            std::u16string_view(u"=+-@\t\r").find(field.front()) != std::u16string_view::npos;
 }
 
+// The most bytes a field takes: its text's, where a doubled quote fits in the three bytes each
+// UTF-16 unit is given, and the quotes around it and the apostrophe in front.
+std::size_t MostFieldBytes(std::u16string_view field) {
+    return MostUtf8Bytes(field) + 3;
+}
+
 // The field as RFC 4180 has it, in UTF-8, with the usual guard, an apostrophe, in front of a
-// formula.
-void AppendField(std::string& text, std::u16string_view field, bool guard) {
-    const bool quoted = field.find_first_of(u";\"\r\n") != std::u16string_view::npos;
+// formula; written at `p`, which has room for MostFieldBytes(field).
+char* WriteField(char* p, std::u16string_view field, bool guard) {
+    // Most fields hold none of these: looked for once, in a loop the compiler makes short work of.
+    std::size_t special = 0;
+    while (special < field.size() && field[special] != u';' && field[special] != u'"' &&
+           field[special] != u'\r' && field[special] != u'\n') {
+        ++special;
+    }
+    const bool quoted = special < field.size();
     if (quoted) {
-        text += '"';
+        *p++ = '"';
     }
     if (guard && StartsLikeAFormula(field)) {
-        text += '\'';
+        *p++ = '\'';
     }
-    // Each quote doubled: the text up to and with it, then the quote once more.
-    for (std::size_t quote = field.find(u'"'); quote != std::u16string_view::npos;
-         quote = field.find(u'"')) {
-        AppendUtf8(text, field.substr(0, quote + 1));
-        text += '"';
-        field.remove_prefix(quote + 1);
-    }
-    AppendUtf8(text, field);
     if (quoted) {
-        text += '"';
+        // Each quote doubled: the text up to and with it, then the quote once more.
+        for (std::size_t quote = field.find(u'"', special); quote != std::u16string_view::npos;
+             quote = field.find(u'"')) {
+            p = WriteUtf8(p, field.substr(0, quote + 1));
+            *p++ = '"';
+            field.remove_prefix(quote + 1);
+        }
     }
+    p = WriteUtf8(p, field);
+    if (quoted) {
+        *p++ = '"';
+    }
+    return p;
+}
+
+// A row of fields appended to `out`, written in place in room enough for the most it can take.
+template <typename NumberColumn>
+void AppendCsvRow(std::string& out, std::span<const std::u16string_view> row,
+                  const NumberColumn& numberColumn) {
+    std::size_t most = 2;
+    for (const std::u16string_view field : row) {
+        most += MostFieldBytes(field) + 1;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + most);
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) {
+            *p++ = ';';
+        }
+        // The figures stay numbers: a minus there starts a number, not a formula.
+        p = WriteField(p, row[i], !numberColumn(i));
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 // One cell of the register's table: the record's own text, or one made into `made`.
@@ -164,27 +205,18 @@ std::string CsvText(const std::vector<std::vector<std::u16string>>& rows,
 
 std::string CsvRow(const std::vector<std::u16string>& row,
                    const std::function<bool(std::size_t)>& numberColumn) {
+    const std::vector<std::u16string_view> fields(row.begin(), row.end());
     std::string text;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) {
-            text += ';';
-        }
-        // The figures stay numbers: a minus there starts a number, not a formula.
-        AppendField(text, row[i], !numberColumn(i));
-    }
-    text += "\r\n";
+    AppendCsvRow(text, fields, numberColumn);
     return text;
 }
 
 void AppendRegisterCsvRow(std::string& out, const TPolicyRecord& record, TLanguage language,
                           const TUtcOffsetAt& localOffset) {
-    std::u16string made;
+    std::array<std::u16string, kRegisterColumns> made;
+    std::array<std::u16string_view, kRegisterColumns> row;
     for (std::size_t column = 0; column < kRegisterColumns; ++column) {
-        if (column > 0) {
-            out += ';';
-        }
-        AppendField(out, RegisterCellView(record, column, language, localOffset, made),
-                    !IsWholeNumberColumn(column));
+        row[column] = RegisterCellView(record, column, language, localOffset, made[column]);
     }
-    out += "\r\n";
+    AppendCsvRow(out, row, IsWholeNumberColumn);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+
 namespace {
 
 using namespace std::chrono;
@@ -94,6 +97,25 @@ TEST(RegisterPrintTime, ShownAndFilteredInLocalTime) {
         EXPECT_FALSE(Matches(r, {.PrintedTo = sys_days(c.Day) - days(1)}, c.Offset)) << c.Utc;
         EXPECT_FALSE(Matches(r, {.PrintedFrom = sys_days(c.Day) + days(1)}, c.Offset)) << c.Utc;
     }
+}
+
+// Dates and times are written digit by digit, as printf would write them with zeros in front,
+// whatever the number: a date no calendar has is still shown as stored, not cut or padded wrong.
+TEST(RegisterPrintTime, NumbersArePaddedAsPrintfPadsThem) {
+    const struct {
+        long long Value;
+        std::size_t Width;
+    } cases[] = {{0, 2},     {7, 2},     {59, 2}, {123, 2}, {0, 4},         {2027, 4},     {-1, 4},
+                 {-2027, 4}, {12345, 4}, {5, 0},  {-9, 1},  {LLONG_MIN, 4}, {LLONG_MAX, 2}};
+    for (const auto& c : cases) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%0*lld", static_cast<int>(c.Width), c.Value);
+        std::string padded = "x";
+        AppendPadded(padded, c.Value, c.Width);
+        EXPECT_EQ(padded, std::string("x") + expected) << c.Value << " " << c.Width;
+    }
+    EXPECT_EQ(IsoDate(year_month_day{}), "0000-00-00");
+    EXPECT_EQ(IsoDate(year(-44) / March / 15), "-044-03-15");
 }
 
 // What another program wrote into a shared register is shown as it stands and found by no date.
