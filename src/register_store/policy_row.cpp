@@ -1,69 +1,89 @@
 #include "policy_row.h"
 
+#include "policy/text_encoding.h"
+
 std::u16string U16(const QVariant& value) {
     return value.toString().toStdU16String();
 }
 
 namespace {
 
-// The value's text into `into`, whose room is used again.
-void Assign(std::u16string& into, const QVariant& value) {
-    const QString text = value.toString();
-    into.assign(reinterpret_cast<const char16_t*>(text.utf16()),
-                static_cast<std::size_t>(text.size()));
+// A whole number's digits, a minus in front when it is below zero; 0 when the text is none.
+std::int64_t NumberIn(std::u16string_view text) {
+    const bool negative = !text.empty() && text.front() == u'-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    std::int64_t number = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            return 0;
+        }
+        number = number * 10 + (c - u'0');
+    }
+    return negative ? -number : number;
 }
 
-void Assign(std::string& into, const QVariant& value) {
-    into.assign(value.toString().toStdString());
+// A text the register keeps in ASCII (instants, dates, uids).
+void AssignNarrow(std::string& into, std::u16string_view text) {
+    into.clear();
+    AppendUtf8(into, text);
 }
 
 } // namespace
 
-void RecordFrom(const TPolicyValues& v, TPolicyRecord& r) {
-    r.Id = v.at(0).toLongLong();
-    Assign(r.PrintedAtUtc, v.at(1));
-    Assign(r.Operator, v.at(2));
-    Assign(r.Workstation, v.at(3));
-    Assign(r.Printer, v.at(4));
-    r.Language = static_cast<TLanguage>(v.at(5).toInt());
-    Assign(r.BaseAmountText, v.at(6));
-    Assign(r.TariffText, v.at(7));
-    r.Territory = static_cast<TTerritory>(v.at(8).toInt());
-    r.Term = static_cast<TPolicyTerm>(v.at(9).toInt());
-    r.StartDate = DateFromIso(v.at(10).toString().toStdString());
-    r.EndDate = DateFromIso(v.at(11).toString().toStdString());
-    r.IssueDate = DateFromIso(v.at(12).toString().toStdString());
-    Assign(r.NotaryName, v.at(13));
-    Assign(r.NotaryRequisites, v.at(14));
-    Assign(r.SumDisplay, v.at(15));
-    Assign(r.PremiumDisplay, v.at(16));
-    Assign(r.InsurerNameLine, v.at(17));
-    Assign(r.InsurerAddressLine, v.at(18));
-    Assign(r.FormSeries, v.at(19));
-    Assign(r.FormNumber, v.at(20));
-    r.Status = static_cast<TRecordStatus>(v.at(21).toInt());
-    Assign(r.SpoiledReason, v.at(22));
-    Assign(r.Note, v.at(23));
-    r.Version = v.at(24).toLongLong();
-    Assign(r.Uid, v.at(25));
-}
-
-TPolicyRecord RecordFrom(const TPolicyValues& values) {
-    TPolicyRecord record;
-    RecordFrom(values, record);
-    return record;
-}
-
-TPolicyValues ValuesFrom(const QSqlQuery& q) {
-    TPolicyValues values;
+void AppendRow(TTextRows& rows, const QSqlQuery& q) {
     for (int i = 0; i < kPolicyColumnCount; ++i) {
-        values[static_cast<std::size_t>(i)] = q.value(i);
+        const QString text = q.value(i).toString();
+        rows.Append(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                        static_cast<std::size_t>(text.size())));
     }
-    return values;
+}
+
+void RecordFrom(const TTextRows& rows, std::size_t row, TPolicyRecord& r) {
+    const auto text = [&](std::size_t column) { return rows.Value(row, column); };
+    const auto number = [&](std::size_t column) {
+        return static_cast<int>(NumberIn(text(column)));
+    };
+    std::string narrow;
+    const auto date = [&](std::size_t column) {
+        AssignNarrow(narrow, text(column));
+        return DateFromIso(narrow);
+    };
+    r.Id = NumberIn(text(0));
+    AssignNarrow(r.PrintedAtUtc, text(1));
+    r.Operator.assign(text(2));
+    r.Workstation.assign(text(3));
+    r.Printer.assign(text(4));
+    r.Language = static_cast<TLanguage>(number(5));
+    r.BaseAmountText.assign(text(6));
+    r.TariffText.assign(text(7));
+    r.Territory = static_cast<TTerritory>(number(8));
+    r.Term = static_cast<TPolicyTerm>(number(9));
+    r.StartDate = date(10);
+    r.EndDate = date(11);
+    r.IssueDate = date(12);
+    r.NotaryName.assign(text(13));
+    r.NotaryRequisites.assign(text(14));
+    r.SumDisplay.assign(text(15));
+    r.PremiumDisplay.assign(text(16));
+    r.InsurerNameLine.assign(text(17));
+    r.InsurerAddressLine.assign(text(18));
+    r.FormSeries.assign(text(19));
+    r.FormNumber.assign(text(20));
+    r.Status = static_cast<TRecordStatus>(number(21));
+    r.SpoiledReason.assign(text(22));
+    r.Note.assign(text(23));
+    r.Version = NumberIn(text(24));
+    AssignNarrow(r.Uid, text(25));
 }
 
 TPolicyRecord RecordFrom(const QSqlQuery& q) {
-    return RecordFrom(ValuesFrom(q));
+    TTextRows rows(kPolicyColumnCount);
+    AppendRow(rows, q);
+    TPolicyRecord record;
+    RecordFrom(rows, 0, record);
+    return record;
 }
 
 const QString kPolicyColumns = QStringLiteral(

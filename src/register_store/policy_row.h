@@ -1,25 +1,23 @@
 #pragma once
 
 #include "register/policy_record.h"
+#include "register/text_rows.h"
 
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
-#include <array>
 #include <string>
 
 // The policies table's columns as a record is read, in the order RecordFrom reads them.
 extern const QString kPolicyColumns;
 inline constexpr int kPolicyColumnCount = 26;
 
-// A record's values as the database gives them, in the order of kPolicyColumns: copied out of a
-// query at the cost of their reference counts, and made into a record where it suits.
-using TPolicyValues = std::array<QVariant, kPolicyColumnCount>;
-TPolicyValues ValuesFrom(const QSqlQuery& q);
-TPolicyRecord RecordFrom(const TPolicyValues& values);
-// The same into a record already made, whose texts' room is used again.
-void RecordFrom(const TPolicyValues& values, TPolicyRecord& into);
+// The values of kPolicyColumns in the query's current row, appended to `rows` as one row.
+void AppendRow(TTextRows& rows, const QSqlQuery& q);
+// The record in a row of the values of kPolicyColumns, into a record whose texts' room is used
+// again.
+void RecordFrom(const TTextRows& rows, std::size_t row, TPolicyRecord& into);
 
 // The record in the query's current row, read from kPolicyColumns.
 TPolicyRecord RecordFrom(const QSqlQuery& q);

@@ -3,6 +3,7 @@
 #include "platform/qt_conversions.h"
 #include "register/register_csv.h"
 #include "register_store.h"
+#include "text_page_reader.h"
 #include "texts/messages.h"
 
 #include <QSaveFile>
@@ -22,30 +23,36 @@ constexpr std::size_t kExportPage = 5000;
 // so that memory stays that of a few pages.
 constexpr std::size_t kPagesAhead = 2;
 
-using TPage = std::vector<TPolicyValues>;
+using TPage = TTextRows;
 
 // Pages passed from the thread that reads them to the one that writes them, and back once
-// written: what a thread allocated goes back to its own allocator, which otherwise both threads
-// would queue for.
+// written to be filled again: the export allocates a few pages' room, whatever its size.
 class TPageHandover {
   public:
     // Waits while the writer is behind; false once it has stopped.
     bool Give(TPage page) {
-        // Let go here, on the thread that made them, once the lock is given back.
-        std::deque<TPage> spent;
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return stopped_ || pages_.size() < kPagesAhead; });
         if (stopped_) {
             return false;
         }
         pages_.push_back(std::move(page));
-        spent.swap(spent_);
         changed_.notify_all();
-        lock.unlock();
         return true;
     }
 
-    // A page written, for the reader to let go.
+    // A page to fill: one written already, or a new one.
+    TPage Blank() {
+        const std::lock_guard lock(mutex_);
+        if (spent_.empty()) {
+            return TPage(TTextPageReader::kColumns);
+        }
+        TPage page = std::move(spent_.front());
+        spent_.pop_front();
+        return page;
+    }
+
+    // A page written, to be filled again.
     void Spent(TPage page) {
         const std::lock_guard lock(mutex_);
         spent_.push_back(std::move(page));
@@ -149,17 +156,18 @@ bool ExportRegister(TRegisterStore& store, const TRegisterQuery& query, const QS
     {
         TPageHandover handover;
         // The file is the writer's until it has finished.
-        TPageWriter writer(handover, [&](const TPage& page) {
-            std::string rows;
-            TPolicyRecord record;
-            for (const TPolicyValues& values : page) {
-                RecordFrom(values, record);
+        TPageWriter writer(handover, [&, rows = std::string(),
+                                      record = TPolicyRecord()](const TPage& page) mutable {
+            rows.clear();
+            for (std::size_t row = 0; row < page.Size(); ++row) {
+                RecordFrom(page, row, record);
                 AppendRegisterCsvRow(rows, record, language, localOffset);
             }
             write(rows);
-            written += page.size();
+            written += page.Size();
         });
         // The store's connection serves only this thread: the pages are read here.
+        TTextPageReader reader(store);
         std::optional<TPageKey> after;
         do {
             if (cancelled) {
@@ -167,9 +175,9 @@ bool ExportRegister(TRegisterStore& store, const TRegisterQuery& query, const QS
                 handover.Stop();
                 break;
             }
-            TRegisterRows page = store.Rows(query, after, kExportPage);
-            after = page.Next;
-            if (!handover.Give(std::move(page.Rows))) {
+            TPage page = handover.Blank();
+            after = reader.Read(query, after, kExportPage, page);
+            if (!handover.Give(std::move(page))) {
                 break;
             }
         } while (after);

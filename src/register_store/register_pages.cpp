@@ -1,5 +1,6 @@
 // The register window's reads: a page of the records a filter selects, and their totals, each a
 // statement whose cost follows what it gives back, not the register's size.
+#include "register_pages.h"
 #include "platform/qt_conversions.h"
 #include "policy_row.h"
 #include "reconnecting.h"
@@ -107,51 +108,44 @@ TTextSearch PageSearch(const QSqlDatabase& db, const TRegisterQuery& query) {
 
 } // namespace
 
-TRegisterRows TRegisterStore::Rows(const TRegisterQuery& query,
-                                   const std::optional<TPageKey>& after, std::size_t limit) {
-    return Reconnecting(Database(), [&] {
-        const bool postgres = IsPostgres(Database());
-        const QString sorted = SortExpression(query.SortColumn);
-        const QString direction =
-            query.Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-        QVariantList values;
-        QString where = Conditions(query, postgres, PageSearch(Database(), query), values);
-        if (after) {
-            where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
-                     QStringLiteral("(%1, id) %2 (?, ?)")
-                         .arg(sorted, query.Descending ? QStringLiteral("<") : QStringLiteral(">"));
-            values << after->Value << static_cast<qlonglong>(after->Id);
-        }
-        values << static_cast<qlonglong>(limit);
-        QSqlQuery q =
-            Run(Database(),
-                QStringLiteral("SELECT %1, %2 FROM policies%3 ORDER BY %2%4, id%4 LIMIT ?")
-                    .arg(kPolicyColumns, sorted, where, direction),
-                values);
-        TRegisterRows rows;
-        rows.Rows.reserve(limit);
-        QVariant lastValue;
-        while (q.next()) {
-            rows.Rows.push_back(ValuesFrom(q));
-            lastValue = q.value(kPolicyColumnCount);
-        }
-        if (rows.Rows.size() == limit && limit > 0) {
-            rows.Next = TPageKey{lastValue, rows.Rows.back()[0].toLongLong()};
-        }
-        return rows;
-    });
+TPageStatement PageStatement(const QSqlDatabase& db, const TRegisterQuery& query,
+                             const std::optional<TPageKey>& after, std::size_t limit) {
+    const QString sorted = SortExpression(query.SortColumn);
+    const QString direction = query.Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    TPageStatement statement;
+    QString where = Conditions(query, IsPostgres(db), PageSearch(db, query), statement.Values);
+    if (after) {
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+                 QStringLiteral("(%1, id) %2 (?, ?)")
+                     .arg(sorted, query.Descending ? QStringLiteral("<") : QStringLiteral(">"));
+        statement.Values << after->Value << static_cast<qlonglong>(after->Id);
+    }
+    statement.Values << static_cast<qlonglong>(limit);
+    statement.Sql = QStringLiteral("SELECT %1, %2 FROM policies%3 ORDER BY %2%4, id%4 LIMIT ?")
+                        .arg(kPolicyColumns, sorted, where, direction);
+    return statement;
 }
 
 TRegisterPage TRegisterStore::Page(const TRegisterQuery& query,
                                    const std::optional<TPageKey>& after, std::size_t limit) {
-    TRegisterRows rows = Rows(query, after, limit);
-    TRegisterPage page;
-    page.Next = std::move(rows.Next);
-    page.Records.reserve(rows.Rows.size());
-    for (const TPolicyValues& values : rows.Rows) {
-        page.Records.push_back(RecordFrom(values));
-    }
-    return page;
+    return Reconnecting(Database(), [&] {
+        const TPageStatement statement = PageStatement(Database(), query, after, limit);
+        QSqlQuery q = Run(Database(), statement.Sql, statement.Values);
+        TRegisterPage page;
+        page.Records.reserve(limit);
+        TTextRows row(kPolicyColumnCount);
+        QVariant lastValue;
+        while (q.next()) {
+            row.Clear();
+            AppendRow(row, q);
+            RecordFrom(row, 0, page.Records.emplace_back());
+            lastValue = q.value(kPolicyColumnCount);
+        }
+        if (page.Records.size() == limit && limit > 0) {
+            page.Next = TPageKey{lastValue, page.Records.back().Id};
+        }
+        return page;
+    });
 }
 
 TRegisterTotals TRegisterStore::Totals(const TRegisterQuery& query) {

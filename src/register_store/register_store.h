@@ -54,13 +54,6 @@ struct TRegisterPage {
     std::optional<TPageKey> Next;
 };
 
-// The same, each record as the database gave its values (RecordFrom makes the record): for a
-// reader that makes the records on another thread.
-struct TRegisterRows {
-    std::vector<TPolicyValues> Rows;
-    std::optional<TPageKey> Next;
-};
-
 // The register's records in a database, through Qt SQL, every value a bound parameter. Opening
 // creates the tables on first use and brings an older schema up to date; a file that is not a
 // database is reported and left as it is. Every change to a record is kept in its history, with
@@ -88,8 +81,6 @@ class TRegisterStore {
     // read off the index of the column sorted by, so that a page costs the same however many
     // records the register holds.
     TRegisterPage Page(const TRegisterQuery& query, const std::optional<TPageKey>& after,
-                       std::size_t limit);
-    TRegisterRows Rows(const TRegisterQuery& query, const std::optional<TPageKey>& after,
                        std::size_t limit);
     // A filter's text that at least this many records hold is looked for in SQLite by reading
     // the records in the order shown until a page is full; one held by fewer, by gathering

@@ -257,26 +257,43 @@ TEST_P(RegisterSearch, NotariesFollowTheirLatestPrint) {
 }
 
 // The export goes through every record the query selects, page after page while the pages
-// before are written, each once, in the order shown.
+// before are written, each once, in the order shown, each row the bytes the window's rows make:
+// sorted by a figure, a text or the time, and filtered.
 TEST_P(RegisterSearch, TheExportWritesEveryRecordOnceInTheOrderShown) {
     ASSERT_NO_FATAL_FAILURE(AddCopies(12'000));
     const QString path = dir_.filePath(QStringLiteral("all.csv"));
-    std::atomic<std::size_t> written = 0;
-    const std::atomic<bool> cancelled = false;
-    ASSERT_TRUE(ExportRegister(*store_, TRegisterQuery{}, path, TLanguage::Uzbek, Tashkent, written,
-                               cancelled));
-    EXPECT_EQ(written, all_.size());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    // The heading, a line for each record, and nothing after the last line's end.
-    ASSERT_EQ(static_cast<std::size_t>(lines.size()), all_.size() + 2);
-    EXPECT_TRUE(lines.back().isEmpty());
-    for (std::size_t i = 0; i < all_.size(); ++i) {
-        const QByteArray& line = lines[static_cast<qsizetype>(i + 1)];
-        ASSERT_EQ(line.left(line.indexOf(';')).toLongLong(), all_[i].Id) << i;
-        ASSERT_TRUE(line.endsWith('\r')) << i;
+    for (const TRegisterQuery& query : {
+             TRegisterQuery{},
+             TRegisterQuery{.SortColumn = kPremiumColumn, .Descending = false},
+             TRegisterQuery{.SortColumn = 13, .Descending = true},
+             QueryFor({.Text = u"карим"}, Tashkent),
+         }) {
+        const std::vector<TPolicyRecord> shown = Paged(query, 1000);
+        std::vector<const TPolicyRecord*> rows;
+        for (const TPolicyRecord& record : shown) {
+            rows.push_back(&record);
+        }
+        std::atomic<std::size_t> written = 0;
+        const std::atomic<bool> cancelled = false;
+        ASSERT_TRUE(
+            ExportRegister(*store_, query, path, TLanguage::Uzbek, Tashkent, written, cancelled));
+        EXPECT_EQ(written, shown.size()) << query.SortColumn;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray expected =
+            QByteArray::fromStdString(CsvText(RegisterRows(rows, TLanguage::Uzbek, Tashkent)));
+        const QByteArray exported = file.readAll();
+        // Compared line by line first, so that a difference is shown where it is.
+        const QList<QByteArray> expectedLines = expected.split('\n');
+        const QList<QByteArray> exportedLines = exported.split('\n');
+        ASSERT_EQ(exportedLines.size(), expectedLines.size()) << query.SortColumn;
+        for (qsizetype i = 0; i < expectedLines.size(); ++i) {
+            ASSERT_EQ(exportedLines[i].toStdString(), expectedLines[i].toStdString())
+                << query.SortColumn << " line " << i;
+        }
+        EXPECT_EQ(exported, expected);
     }
+    EXPECT_GT(Paged(QueryFor({.Text = u"карим"}, Tashkent), 1000).size(), 10'000u);
 }
 
 // An export stopped before it is done leaves the file that was there as it was.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "register/register_view.h"
+#include "register/text_rows.h"
+#include "register_store.h"
+
+#include <cstddef>
+#include <optional>
+
+struct sqlite3;
+
+// Pages of the records a query selects, in the same order and by the same statements as the
+// register window's, each value as the database's own client library gives it: for reading the
+// whole register (the export), where Qt SQL would make a QVariant and a QString of every value
+// of a million records. Values are bound as Qt SQL binds them, never written into the statement.
+class TTextPageReader {
+  public:
+    // SQLite: a read-only connection of the reader's own to the register's file. PostgreSQL: the
+    // store's connection, which Qt SQL opened with ISO dates and UTF-8 texts.
+    explicit TTextPageReader(TRegisterStore& store);
+    ~TTextPageReader();
+    TTextPageReader(const TTextPageReader&) = delete;
+    TTextPageReader& operator=(const TTextPageReader&) = delete;
+
+    // Up to `limit` records after `after` into `into` (emptied first; its columns those of
+    // kPolicyColumns and the value sorted by), and where the next page begins when there may be
+    // more. Throws TRegisterError with the database's reason.
+    std::optional<TPageKey> Read(const TRegisterQuery& query, const std::optional<TPageKey>& after,
+                                 std::size_t limit, TTextRows& into);
+
+    // The columns of the rows Read gives.
+    static constexpr std::size_t kColumns = kPolicyColumnCount + 1;
+
+  private:
+    std::optional<TPageKey> ReadSqlite(const TRegisterQuery& query,
+                                       const std::optional<TPageKey>& after, std::size_t limit,
+                                       TTextRows& into);
+    std::optional<TPageKey> ReadPostgres(const TRegisterQuery& query,
+                                         const std::optional<TPageKey>& after, std::size_t limit,
+                                         TTextRows& into);
+
+    TRegisterStore& store_;
+    sqlite3* sqlite_ = nullptr;
+};
