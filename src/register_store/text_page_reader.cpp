@@ -21,9 +21,9 @@ constexpr int kKeyColumn = kPolicyColumnCount;
     throw TRegisterError(reason);
 }
 
-// The page's end: the last row's id and the value sorted by, as `value` gives it.
-template <typename Value>
-std::optional<TPageKey> NextAfter(const TTextRows& rows, std::size_t limit, const Value& value) {
+// The page's end when it is full: the last row's id and the value sorted by, compared as the
+// type it has.
+std::optional<TPageKey> NextAfter(const TTextRows& rows, std::size_t limit, bool keyIsText) {
     if (limit == 0 || rows.Size() < limit) {
         return std::nullopt;
     }
@@ -32,12 +32,10 @@ std::optional<TPageKey> NextAfter(const TTextRows& rows, std::size_t limit, cons
     for (const char16_t c : rows.Value(last, 0)) {
         id = id * 10 + (c - u'0');
     }
-    return TPageKey{value(rows.Value(last, kKeyColumn)), id};
-}
-
-QVariant Text(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
+    const std::u16string_view key = rows.Value(last, kKeyColumn);
+    const QString text(reinterpret_cast<const QChar*>(key.data()),
+                       static_cast<qsizetype>(key.size()));
+    return TPageKey{keyIsText ? QVariant(text) : QVariant(text.toLongLong()), id};
 }
 
 // SQLite's statement, finalised however the reading ends.
@@ -85,10 +83,6 @@ TTextPageReader::TTextPageReader(TRegisterStore& store) : store_(store) {
     sqlite3_busy_timeout(sqlite_, 5000);
 }
 
-TTextPageReader::~TTextPageReader() {
-    sqlite3_close(sqlite_);
-}
-
 std::optional<TPageKey> TTextPageReader::Read(const TRegisterQuery& query,
                                               const std::optional<TPageKey>& after,
                                               std::size_t limit, TTextRows& into) {
@@ -127,7 +121,8 @@ std::optional<TPageKey> TTextPageReader::ReadSqlite(const TRegisterQuery& query,
             FailWith(sqlite3_errmsg(sqlite_));
         }
     }
-    // The type of the last row's value sorted by: the next page compares with it as it is.
+    // The type of the last row's value sorted by: the next page compares with it as it is, and
+    // SQLite puts every number before every text.
     bool keyIsText = false;
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
@@ -144,10 +139,76 @@ std::optional<TPageKey> TTextPageReader::ReadSqlite(const TRegisterQuery& query,
     if (stepped != SQLITE_DONE) {
         FailWith(sqlite3_errmsg(sqlite_));
     }
-    return NextAfter(into, limit, [keyIsText](std::u16string_view key) {
-        const QVariant text = Text(key);
-        return keyIsText ? text : QVariant(text.toLongLong());
-    });
+    return NextAfter(into, limit, keyIsText);
+}
+
+namespace {
+
+// Every value as its text, nothing for a NULL: the statement gives each place its type.
+struct TPostgresStatement {
+    QByteArray Sql;
+    std::vector<std::optional<QByteArray>> Values;
+    bool operator==(const TPostgresStatement&) const = default;
+};
+
+TPostgresStatement ForPostgres(const TPageStatement& page) {
+    TPostgresStatement statement{NumberedParameters(page.Sql), {}};
+    for (const QVariant& value : page.Values) {
+        statement.Values.push_back(value.isNull() ? std::nullopt
+                                                  : std::optional(value.toString().toUtf8()));
+    }
+    return statement;
+}
+
+bool Send(PGconn* connection, const TPostgresStatement& statement) {
+    std::vector<const char*> values;
+    for (const std::optional<QByteArray>& value : statement.Values) {
+        values.push_back(value ? value->constData() : nullptr);
+    }
+    return PQsendQueryParams(connection, statement.Sql.constData(), static_cast<int>(values.size()),
+                             nullptr, values.data(), nullptr, nullptr, 0) == 1;
+}
+
+using TResult = std::unique_ptr<PGresult, TClear>;
+
+// The result of what was sent, and every other result of it taken, which leaves the connection
+// free for the next statement.
+TResult Receive(PGconn* connection) {
+    TResult first(PQgetResult(connection));
+    while (PGresult* more = PQgetResult(connection)) {
+        PQclear(more);
+    }
+    return first;
+}
+
+std::string_view TextAt(const PGresult* result, int row, int column) {
+    return std::string_view(PQgetvalue(result, row, column),
+                            static_cast<std::size_t>(PQgetlength(result, row, column)));
+}
+
+} // namespace
+
+struct TTextPageReader::TAhead {
+    PGconn* Connection;
+    TPostgresStatement Statement;
+};
+
+TTextPageReader::~TTextPageReader() {
+    DropAhead();
+    sqlite3_close(sqlite_);
+}
+
+void TTextPageReader::DropAhead() {
+    if (!ahead_) {
+        return;
+    }
+    const QVariant handle = store_.Database().driver()->handle();
+    // On the connection it was sent on, if that is still the store's, its result let go.
+    if (store_.Database().isOpen() && handle.constData() &&
+        *static_cast<PGconn* const*>(handle.constData()) == ahead_->Connection) {
+        Receive(ahead_->Connection);
+    }
+    ahead_.reset();
 }
 
 std::optional<TPageKey> TTextPageReader::ReadPostgres(const TRegisterQuery& query,
@@ -160,34 +221,51 @@ std::optional<TPageKey> TTextPageReader::ReadPostgres(const TRegisterQuery& quer
         FailWith("Qt's PostgreSQL driver gave no connection of libpq's");
     }
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    const TPageStatement page = PageStatement(db, query, after, limit);
-    // Every value as its text, the type the statement gives its place.
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    texts.reserve(static_cast<std::size_t>(page.Values.size()));
-    for (const QVariant& value : page.Values) {
-        texts.push_back(value.toString().toUtf8());
-        values.push_back(value.isNull() ? nullptr : texts.back().constData());
+    const TPostgresStatement statement = ForPostgres(PageStatement(db, query, after, limit));
+    TResult result;
+    if (ahead_ && ahead_->Connection == connection && ahead_->Statement == statement) {
+        ahead_.reset();
+        result = Receive(connection);
+    } else {
+        DropAhead();
+        if (Send(connection, statement)) {
+            result = Receive(connection);
+        }
     }
-    const std::unique_ptr<PGresult, TClear> result(
-        PQexecParams(connection, NumberedParameters(page.Sql).constData(),
-                     static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
         const std::string reason = PQerrorMessage(connection);
         if (PQstatus(connection) != CONNECTION_OK) {
             // Closed, so that the call is made again on a new connection.
+            ahead_.reset();
             db.close();
         }
         FailWith(reason.c_str());
     }
     const int rows = PQntuples(result.get());
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < static_cast<int>(kColumns); ++column) {
-            into.AppendUtf8(
-                std::string_view(PQgetvalue(result.get(), row, column),
-                                 static_cast<std::size_t>(PQgetlength(result.get(), row, column))));
+    std::optional<TPageKey> next;
+    if (limit > 0 && static_cast<std::size_t>(rows) == limit) {
+        // The server gives the compared value its column's type.
+        std::int64_t id = 0;
+        for (const char c : TextAt(result.get(), rows - 1, 0)) {
+            id = id * 10 + (c - '0');
+        }
+        next = TPageKey{QString::fromUtf8(TextAt(result.get(), rows - 1, kKeyColumn)), id};
+        // The next page asked for now: the server reads and sends it while this one is made into
+        // texts. Were it not sent, the next call sends it again and says why it cannot.
+        TPostgresStatement following = ForPostgres(PageStatement(db, query, next, limit));
+        if (Send(connection, following)) {
+            ahead_ = std::make_unique<TAhead>(TAhead{connection, std::move(following)});
         }
     }
-    // The server gives the compared value its column's type.
-    return NextAfter(into, limit, [](std::u16string_view key) { return Text(key); });
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < static_cast<int>(kColumns); ++column) {
+            into.AppendUtf8(TextAt(result.get(), row, column));
+        }
+        // What the server sent of the next page taken in as it comes, so that it does not wait
+        // for room to send the rest.
+        if (ahead_ && row % 256 == 255) {
+            PQconsumeInput(connection);
+        }
+    }
+    return next;
 }

@@ -5,6 +5,7 @@
 #include "register_store.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -39,6 +40,12 @@ class TTextPageReader {
                                          const std::optional<TPageKey>& after, std::size_t limit,
                                          TTextRows& into);
 
+    // PostgreSQL: the next page is asked for as soon as a page has come, on the same connection.
+    struct TAhead;
+    // The page asked for ahead let go, unread.
+    void DropAhead();
+
     TRegisterStore& store_;
     sqlite3* sqlite_ = nullptr;
+    std::unique_ptr<TAhead> ahead_;
 };

@@ -5,6 +5,7 @@
 #include "register/register_csv.h"
 #include "register_store/register_export.h"
 #include "register_store/store_fixture.h"
+#include "register_store/text_page_reader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -294,6 +295,39 @@ TEST_P(RegisterSearch, TheExportWritesEveryRecordOnceInTheOrderShown) {
         EXPECT_EQ(exported, expected);
     }
     EXPECT_GT(Paged(QueryFor({.Text = u"карим"}, Tashkent), 1000).size(), 10'000u);
+}
+
+// The export's reader asks for the next page before it is read: a page asked for and not read,
+// because another was wanted or the reading ended, is let go, and the connection serves the
+// calls that follow.
+TEST_P(RegisterSearch, APageAskedForAheadAndNotReadLeavesTheConnectionFree) {
+    const TRegisterQuery byName{.SortColumn = 13, .Descending = false};
+    const auto ids = [](const TTextRows& rows) {
+        std::vector<std::int64_t> read;
+        TPolicyRecord record;
+        for (std::size_t row = 0; row < rows.Size(); ++row) {
+            RecordFrom(rows, row, record);
+            read.push_back(record.Id);
+        }
+        return read;
+    };
+    const auto pageIds = [this](const TRegisterQuery& query, std::size_t size) {
+        std::vector<std::int64_t> read;
+        for (const TPolicyRecord& record : store_->Page(query, std::nullopt, size).Records) {
+            read.push_back(record.Id);
+        }
+        return read;
+    };
+    {
+        TTextPageReader reader(*store_);
+        TTextRows rows(TTextPageReader::kColumns);
+        ASSERT_TRUE(reader.Read(TRegisterQuery{}, std::nullopt, 2, rows));
+        EXPECT_EQ(ids(rows), pageIds(TRegisterQuery{}, 2));
+        EXPECT_TRUE(reader.Read(byName, std::nullopt, 4, rows));
+        EXPECT_EQ(ids(rows), pageIds(byName, 4));
+    }
+    EXPECT_EQ(store_->Totals({}).Count, all_.size());
+    EXPECT_EQ(pageIds(byName, 6).size(), all_.size());
 }
 
 // An export stopped before it is done leaves the file that was there as it was.
