@@ -178,10 +178,14 @@ void Fill(const TRegisterConnection& connection, int count) {
     }
     db.commit();
     // As a register in use for years stands: SQLite's log folded into the file, PostgreSQL's
-    // tables vacuumed and analysed as its autovacuum leaves them.
-    QSqlQuery(db).exec(connection.Driver == u"QPSQL"
-                           ? QStringLiteral("VACUUM ANALYZE policies, policy_history, notaries")
-                           : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    // tables vacuumed and analysed as its autovacuum leaves them, and what that wrote put on
+    // disk, so that the timings that follow do not share the machine with its writing.
+    if (connection.Driver == u"QPSQL") {
+        QSqlQuery(db).exec(QStringLiteral("VACUUM ANALYZE policies, policy_history, notaries"));
+        QSqlQuery(db).exec(QStringLiteral("CHECKPOINT"));
+    } else {
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
 }
 
 // What takes milliseconds is timed at least this often: its median is otherwise within the

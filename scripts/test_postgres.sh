@@ -61,6 +61,8 @@ fi
 if [[ -z $(psql_admin -c "SELECT 1 FROM pg_roles WHERE rolname = 'notary_test_supervisor'") ]]; then
     psql_admin -c "CREATE ROLE notary_test_supervisor LOGIN IN ROLE notary_test_operator"
 fi
+# The register bench puts what its filling wrote on disk before it times what follows.
+psql_admin -c "SET client_min_messages = warning" -c "GRANT pg_checkpoint TO notary_test"
 psql_admin -c "ALTER ROLE notary_test PASSWORD '$pg_password'"
 psql_admin -c "ALTER ROLE notary_test_clerk PASSWORD '$clerk_password'"
 psql_admin -c "ALTER ROLE notary_test_operator PASSWORD '$operator_password'"
