@@ -126,15 +126,19 @@ std::optional<TPageKey> TTextPageReader::ReadSqlite(const TRegisterQuery& query,
     bool keyIsText = false;
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
+        // Asked before the value is read as a text, which may change its type.
+        keyIsText = sqlite3_column_type(prepared, kKeyColumn) == SQLITE_TEXT;
         for (int column = 0; column < static_cast<int>(kColumns); ++column) {
             // Texts as the register keeps them, in UTF-16: no conversion on the way.
             const auto* units =
                 static_cast<const char16_t*>(sqlite3_column_text16(prepared, column));
+            if (!units && sqlite3_errcode(sqlite_) == SQLITE_NOMEM) {
+                FailWith(sqlite3_errmsg(sqlite_));
+            }
             const auto size =
                 static_cast<std::size_t>(sqlite3_column_bytes16(prepared, column)) / 2;
             into.Append(units ? std::u16string_view(units, size) : std::u16string_view());
         }
-        keyIsText = sqlite3_column_type(prepared, kKeyColumn) == SQLITE_TEXT;
     }
     if (stepped != SQLITE_DONE) {
         FailWith(sqlite3_errmsg(sqlite_));
@@ -181,6 +185,16 @@ TResult Receive(PGconn* connection) {
     return first;
 }
 
+// The connection of libpq's that Qt's driver holds; none when it gives none.
+PGconn* ConnectionOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    // Named by libpq's typedef or by the struct it stands for.
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
 std::string_view TextAt(const PGresult* result, int row, int column) {
     return std::string_view(PQgetvalue(result, row, column),
                             static_cast<std::size_t>(PQgetlength(result, row, column)));
@@ -198,15 +212,25 @@ TTextPageReader::~TTextPageReader() {
     sqlite3_close(sqlite_);
 }
 
+bool TTextPageReader::AheadOn(PGconn* connection) const {
+    // Anything Qt SQL runs on the connection takes, and drops, the result not read.
+    return ahead_ && ahead_->Connection == connection &&
+           PQtransactionStatus(connection) == PQTRANS_ACTIVE;
+}
+
 void TTextPageReader::DropAhead() {
     if (!ahead_) {
         return;
     }
-    const QVariant handle = store_.Database().driver()->handle();
-    // On the connection it was sent on, if that is still the store's, its result let go.
-    if (store_.Database().isOpen() && handle.constData() &&
-        *static_cast<PGconn* const*>(handle.constData()) == ahead_->Connection) {
-        Receive(ahead_->Connection);
+    QSqlDatabase db = store_.Database();
+    if (PGconn* connection = db.isOpen() ? ConnectionOf(db) : nullptr; AheadOn(connection)) {
+        // The server stops reading it, and what it sent before that is let go.
+        if (PGcancel* cancel = PQgetCancel(connection)) {
+            char reason[256];
+            PQcancel(cancel, reason, sizeof reason);
+            PQfreeCancel(cancel);
+        }
+        Receive(connection);
     }
     ahead_.reset();
 }
@@ -215,15 +239,13 @@ std::optional<TPageKey> TTextPageReader::ReadPostgres(const TRegisterQuery& quer
                                                       const std::optional<TPageKey>& after,
                                                       std::size_t limit, TTextRows& into) {
     QSqlDatabase db = store_.Database();
-    const QVariant handle = db.driver()->handle();
-    // Named by libpq's typedef or by the struct it stands for.
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0) {
+    PGconn* connection = ConnectionOf(db);
+    if (!connection) {
         FailWith("Qt's PostgreSQL driver gave no connection of libpq's");
     }
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     const TPostgresStatement statement = ForPostgres(PageStatement(db, query, after, limit));
     TResult result;
-    if (ahead_ && ahead_->Connection == connection && ahead_->Statement == statement) {
+    if (AheadOn(connection) && ahead_->Statement == statement) {
         ahead_.reset();
         result = Receive(connection);
     } else {

@@ -9,6 +9,7 @@
 #include <optional>
 
 struct sqlite3;
+struct pg_conn;
 
 // Pages of the records a query selects, in the same order and by the same statements as the
 // register window's, each value as the database's own client library gives it: for reading the
@@ -42,6 +43,8 @@ class TTextPageReader {
 
     // PostgreSQL: the next page is asked for as soon as a page has come, on the same connection.
     struct TAhead;
+    // Whether the page asked for ahead is still coming on this connection.
+    bool AheadOn(pg_conn* connection) const;
     // The page asked for ahead let go, unread.
     void DropAhead();
 

@@ -10,8 +10,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlDriver>
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <atomic>
@@ -279,6 +281,9 @@ TEST_P(RegisterSearch, TheExportWritesEveryRecordOnceInTheOrderShown) {
         ASSERT_TRUE(
             ExportRegister(*store_, query, path, TLanguage::Uzbek, Tashkent, written, cancelled));
         EXPECT_EQ(written, shown.size()) << query.SortColumn;
+        if (query.FoldedText.empty()) {
+            EXPECT_EQ(shown.size(), all_.size()) << query.SortColumn;
+        }
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray expected =
@@ -297,9 +302,10 @@ TEST_P(RegisterSearch, TheExportWritesEveryRecordOnceInTheOrderShown) {
     EXPECT_GT(Paged(QueryFor({.Text = u"карим"}, Tashkent), 1000).size(), 10'000u);
 }
 
-// The export's reader asks for the next page before it is read: a page asked for and not read,
-// because another was wanted or the reading ended, is let go, and the connection serves the
-// calls that follow.
+// The export's reader asks PostgreSQL for the next page as soon as a page has come: a page
+// asked for that another call took from the connection is asked for again, one not read because
+// another was wanted is let go, and one still coming when the reader goes is stopped and let go,
+// which leaves the connection idle for the calls that follow.
 TEST_P(RegisterSearch, APageAskedForAheadAndNotReadLeavesTheConnectionFree) {
     const TRegisterQuery byName{.SortColumn = 13, .Descending = false};
     const auto ids = [](const TTextRows& rows) {
@@ -311,23 +317,40 @@ TEST_P(RegisterSearch, APageAskedForAheadAndNotReadLeavesTheConnectionFree) {
         }
         return read;
     };
-    const auto pageIds = [this](const TRegisterQuery& query, std::size_t size) {
+    const auto pageIds = [this](const TRegisterQuery& query, std::optional<TPageKey> after,
+                                std::size_t size) {
         std::vector<std::int64_t> read;
-        for (const TPolicyRecord& record : store_->Page(query, std::nullopt, size).Records) {
+        for (const TPolicyRecord& record : store_->Page(query, after, size).Records) {
             read.push_back(record.Id);
         }
         return read;
     };
+    TTextRows rows(TTextPageReader::kColumns);
     {
         TTextPageReader reader(*store_);
-        TTextRows rows(TTextPageReader::kColumns);
+        const std::optional<TPageKey> second = reader.Read(TRegisterQuery{}, std::nullopt, 2, rows);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(ids(rows), pageIds(TRegisterQuery{}, std::nullopt, 2));
+        // Qt SQL's call takes the page asked for ahead off the connection.
+        const std::vector<std::int64_t> expected = pageIds(TRegisterQuery{}, second, 2);
+        ASSERT_EQ(expected.size(), 2u);
+        ASSERT_TRUE(reader.Read(TRegisterQuery{}, second, 2, rows));
+        EXPECT_EQ(ids(rows), expected);
+        // Another page than the one asked for ahead.
+        ASSERT_TRUE(reader.Read(byName, std::nullopt, 4, rows));
+        EXPECT_EQ(ids(rows), pageIds(byName, std::nullopt, 4));
         ASSERT_TRUE(reader.Read(TRegisterQuery{}, std::nullopt, 2, rows));
-        EXPECT_EQ(ids(rows), pageIds(TRegisterQuery{}, 2));
-        EXPECT_TRUE(reader.Read(byName, std::nullopt, 4, rows));
-        EXPECT_EQ(ids(rows), pageIds(byName, 4));
+    }
+    if (GetParam() == std::string("PostgreSQL")) {
+        const QVariant handle = store_->Database().driver()->handle();
+        ASSERT_TRUE(std::string(handle.typeName()) == "pg_conn*" ||
+                    std::string(handle.typeName()) == "PGconn*")
+            << handle.typeName();
+        PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+        EXPECT_EQ(PQtransactionStatus(connection), PQTRANS_IDLE);
     }
     EXPECT_EQ(store_->Totals({}).Count, all_.size());
-    EXPECT_EQ(pageIds(byName, 6).size(), all_.size());
+    EXPECT_EQ(pageIds(byName, std::nullopt, 6).size(), all_.size());
 }
 
 // An export stopped before it is done leaves the file that was there as it was.
