@@ -100,6 +100,13 @@ std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
         {FormStockSchemaStep(postgres)},
         {FormPictureSchemaStep(postgres)},
         RegisterSearchSchemaStep(postgres),
+        {QStringList{
+            // The names offered first at start-up are read off the index alone: through the
+            // table they took a page read for each name, however few were asked for.
+            QStringLiteral("CREATE INDEX notaries_offered ON notaries (latest_printed_at, "
+                           "latest_id, name_folded, name)"),
+            QStringLiteral("DROP INDEX notaries_latest"),
+        }},
     }};
 }
 
