@@ -101,11 +101,13 @@ std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
         {FormPictureSchemaStep(postgres)},
         RegisterSearchSchemaStep(postgres),
         {QStringList{
-            // The names offered first at start-up are read off the index alone: through the
-            // table they took a page read for each name, however few were asked for.
+            // The names offered at start-up, before anything is typed, are read off the index
+            // alone: through the table they took a page read for each name, however few were
+            // asked for. The folded name stays out of it, which keeps the longest name an index
+            // entry can hold what the table's own key allows.
             QStringLiteral("CREATE INDEX notaries_offered ON notaries (latest_printed_at, "
-                           "latest_id, name_folded, name)"),
-            QStringLiteral("DROP INDEX notaries_latest"),
+                           "latest_id, name)"),
+            QStringLiteral("DROP INDEX IF EXISTS notaries_latest"),
         }},
     }};
 }

@@ -428,13 +428,21 @@ std::vector<std::u16string> TRegisterStore::NotaryNames(const std::u16string& ty
     return Reconnecting(Database(), [&] {
         // Read off the index of the latest prints until enough names hold the text: a text most
         // names hold ends the read at once, a rare one reads the notaries, never the policies.
-        QSqlQuery q = Run(
-            Database(),
-            QStringLiteral("SELECT name FROM notaries WHERE %1(name_folded, ?) > 0 "
-                           "ORDER BY latest_printed_at DESC, latest_id DESC "
-                           "LIMIT ?")
-                .arg(IsPostgres(Database()) ? QStringLiteral("strpos") : QStringLiteral("instr")),
-            {Text(FoldCase(typed)), static_cast<qlonglong>(limit)});
+        // With nothing typed, the names come from the index alone.
+        const std::u16string folded = FoldCase(typed);
+        QVariantList values;
+        QString held;
+        if (!folded.empty()) {
+            held = IsPostgres(Database()) ? QStringLiteral("WHERE strpos(name_folded, ?) > 0 ")
+                                          : QStringLiteral("WHERE instr(name_folded, ?) > 0 ");
+            values << Text(folded);
+        }
+        values << static_cast<qlonglong>(limit);
+        QSqlQuery q = Run(Database(),
+                          QStringLiteral("SELECT name FROM notaries %1"
+                                         "ORDER BY latest_printed_at DESC, latest_id DESC LIMIT ?")
+                              .arg(held),
+                          values);
         std::vector<std::u16string> names;
         while (q.next()) {
             names.push_back(U16(q.value(0)));
