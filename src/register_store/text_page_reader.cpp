@@ -213,7 +213,8 @@ TTextPageReader::~TTextPageReader() {
 }
 
 bool TTextPageReader::AheadOn(PGconn* connection) const {
-    // Anything Qt SQL runs on the connection takes, and drops, the result not read.
+    // Anything Qt SQL runs on the connection takes, and drops, the result not read; and nothing
+    // of Qt's is left running on it between two pages of an export.
     return ahead_ && ahead_->Connection == connection &&
            PQtransactionStatus(connection) == PQTRANS_ACTIVE;
 }
@@ -223,13 +224,9 @@ void TTextPageReader::DropAhead() {
         return;
     }
     QSqlDatabase db = store_.Database();
+    // Let go once it has come: a page's wait, or the connection's keepalives on a network gone
+    // quiet. Cancelling it would open a connection of its own, with no bound on the wait.
     if (PGconn* connection = db.isOpen() ? ConnectionOf(db) : nullptr; AheadOn(connection)) {
-        // The server stops reading it, and what it sent before that is let go.
-        if (PGcancel* cancel = PQgetCancel(connection)) {
-            char reason[256];
-            PQcancel(cancel, reason, sizeof reason);
-            PQfreeCancel(cancel);
-        }
         Receive(connection);
     }
     ahead_.reset();

@@ -303,9 +303,9 @@ TEST_P(RegisterSearch, TheExportWritesEveryRecordOnceInTheOrderShown) {
 }
 
 // The export's reader asks PostgreSQL for the next page as soon as a page has come: a page
-// asked for that another call took from the connection is asked for again, one not read because
-// another was wanted is let go, and one still coming when the reader goes is stopped and let go,
-// which leaves the connection idle for the calls that follow.
+// asked for that another call took from the connection is asked for again, and one not read,
+// because another was wanted or the reader goes, is let go, which leaves the connection idle for
+// the calls that follow.
 TEST_P(RegisterSearch, APageAskedForAheadAndNotReadLeavesTheConnectionFree) {
     const TRegisterQuery byName{.SortColumn = 13, .Descending = false};
     const auto ids = [](const TTextRows& rows) {
