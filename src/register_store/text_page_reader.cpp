@@ -1,6 +1,5 @@
 #include "text_page_reader.h"
 
-#include "platform/qt_conversions.h"
 #include "reconnecting.h"
 #include "register_pages.h"
 #include "sql_statements.h"
