@@ -1,7 +1,6 @@
 #pragma once
 
 #include "acting_user.h"
-#include "policy_row.h"
 #include "register/policy_record.h"
 #include "register/record_history.h"
 #include "register/register_view.h"

@@ -26,15 +26,13 @@ std::optional<TPageKey> NextAfter(const TTextRows& rows, std::size_t limit, bool
     if (limit == 0 || rows.Size() < limit) {
         return std::nullopt;
     }
-    const std::size_t last = rows.Size() - 1;
-    std::int64_t id = 0;
-    for (const char16_t c : rows.Value(last, 0)) {
-        id = id * 10 + (c - u'0');
-    }
-    const std::u16string_view key = rows.Value(last, kKeyColumn);
-    const QString text(reinterpret_cast<const QChar*>(key.data()),
-                       static_cast<qsizetype>(key.size()));
-    return TPageKey{keyIsText ? QVariant(text) : QVariant(text.toLongLong()), id};
+    const auto text = [&rows](std::size_t column) {
+        const std::u16string_view value = rows.Value(rows.Size() - 1, column);
+        return QString(reinterpret_cast<const QChar*>(value.data()),
+                       static_cast<qsizetype>(value.size()));
+    };
+    const QString key = text(kKeyColumn);
+    return TPageKey{keyIsText ? QVariant(key) : QVariant(key.toLongLong()), text(0).toLongLong()};
 }
 
 // SQLite's statement, finalised however the reading ends.
@@ -85,8 +83,8 @@ TTextPageReader::TTextPageReader(TRegisterStore& store) : store_(store) {
 std::optional<TPageKey> TTextPageReader::Read(const TRegisterQuery& query,
                                               const std::optional<TPageKey>& after,
                                               std::size_t limit, TTextRows& into) {
-    into.Clear();
     return Reconnecting(store_.Database(), [&] {
+        // Emptied at each try: a try that failed may have read some of the page.
         into.Clear();
         return sqlite_ ? ReadSqlite(query, after, limit, into)
                        : ReadPostgres(query, after, limit, into);
@@ -263,11 +261,8 @@ std::optional<TPageKey> TTextPageReader::ReadPostgres(const TRegisterQuery& quer
     std::optional<TPageKey> next;
     if (limit > 0 && static_cast<std::size_t>(rows) == limit) {
         // The server gives the compared value its column's type.
-        std::int64_t id = 0;
-        for (const char c : TextAt(result.get(), rows - 1, 0)) {
-            id = id * 10 + (c - '0');
-        }
-        next = TPageKey{QString::fromUtf8(TextAt(result.get(), rows - 1, kKeyColumn)), id};
+        next = TPageKey{QString::fromUtf8(TextAt(result.get(), rows - 1, kKeyColumn)),
+                        QByteArrayView(TextAt(result.get(), rows - 1, 0)).toLongLong()};
         // The next page asked for now: the server reads and sends it while this one is made into
         // texts. Were it not sent, the next call sends it again and says why it cannot.
         TPostgresStatement following = ForPostgres(PageStatement(db, query, next, limit));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "policy_row.h"
 #include "register/register_view.h"
 #include "register/text_rows.h"
 #include "register_store.h"

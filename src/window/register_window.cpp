@@ -313,9 +313,7 @@ void TRegisterWindow::TotalsMayHaveChanged() {
     // The first count at once; while the operator types, a count for each letter would keep the
     // register busy adding up records no one waits for.
     const bool first = !totalsOf_;
-    totalsOf_ = model_.Query();
-    ++*totalsAsked_;
-    TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsCounting));
+    AskTotals();
     if (first) {
         CountTotals();
     } else {
@@ -325,10 +323,14 @@ void TRegisterWindow::TotalsMayHaveChanged() {
 
 void TRegisterWindow::TotalsChanged() {
     totalsPause_->stop();
+    AskTotals();
+    CountTotals();
+}
+
+void TRegisterWindow::AskTotals() {
     totalsOf_ = model_.Query();
     ++*totalsAsked_;
     TotalsLabel->setText(ToQString(RegisterTexts(language_).TotalsCounting));
-    CountTotals();
 }
 
 // The table shows its first rows at once; the count and the sum of all the filter selects come

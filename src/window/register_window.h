@@ -110,11 +110,13 @@ class TRegisterWindow : public QDialog {
 
   private:
     void ApplyFilter();
-    // The table shows other records, or other values of them: the count and the sum follow, once
-    // the operator has stopped typing.
+    // An edit changed what the table shows: the count and the sum follow at once.
     void TotalsChanged();
-    // The table shows the same records in another order, or others: the totals follow the latter.
+    // The table shows other records, or the same in another order: the totals follow the former,
+    // the first at once, the others once the operator has stopped typing.
     void TotalsMayHaveChanged();
+    // The totals of what the table shows from now on, "counting" in their place meanwhile.
+    void AskTotals();
     void CountTotals();
     void ShowHistory();
 
