@@ -46,6 +46,18 @@ TFormBatch ReadBatch(std::u16string_view series, std::u16string_view first,
     if (batch.Series.empty()) {
         Refuse(texts.NoSeries, {});
     }
+    // A batch is accounted for by the papers it came with and the person who took it.
+    std::u16string missing;
+    for (const auto& [value, caption] : {std::pair{&batch.DeliveryNote, texts.DeliveryNoteCaption},
+                                         std::pair{&batch.ReceivedBy, texts.ReceivedByCaption}}) {
+        if (value->empty()) {
+            missing += missing.empty() ? u"" : u", ";
+            missing += caption;
+        }
+    }
+    if (!missing.empty()) {
+        Refuse(texts.BatchIncomplete, {missing});
+    }
     batch.First = ReadFormNumber(first);
     batch.Last = ReadFormNumber(last);
     if (batch.First.Width != batch.Last.Width) {
@@ -61,7 +73,7 @@ TFormBatch ReadBatch(std::u16string_view series, std::u16string_view first,
 std::optional<TBatchOverlap> FindOverlap(const TFormBatch& batch,
                                          const std::vector<TFormBatch>& received) {
     for (const TFormBatch& before : received) {
-        if (before.Series != batch.Series) {
+        if (before.Series != batch.Series || !before.Unreadable.empty()) {
             continue;
         }
         const std::int64_t first = std::max(before.First.Value, batch.First.Value);

@@ -6,7 +6,8 @@
 #include <vector>
 
 // The batch as typed: the series and the numbers trimmed, both numbers of one width, the first
-// not after the last. Throws TStockError saying what is wrong.
+// not after the last, the delivery note and who received it given. Throws TStockError saying what
+// is wrong or missing.
 TFormBatch ReadBatch(std::u16string_view series, std::u16string_view first,
                      std::u16string_view last, std::chrono::year_month_day receivedOn,
                      std::u16string_view deliveryNote, std::u16string_view receivedBy);

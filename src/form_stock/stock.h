@@ -24,6 +24,9 @@ struct TFormBatch {
     TFormNumber First{}, Last{};
     std::chrono::year_month_day ReceivedOn{};
     std::u16string DeliveryNote{}, ReceivedBy{};
+    // The first and last number as the register holds them, where they are no form numbers
+    // (written there past the program): such a batch brings no number, and is shown, not counted.
+    std::u16string Unreadable{};
 
     TNumberRange Range() const { return {First.Value, Last.Value, First.Width}; }
 };
@@ -36,4 +39,6 @@ struct TStockForm {
     std::optional<std::chrono::year_month_day> IssuedOn{}, SpoiledOn{}, LostOn{};
     std::u16string SpoiledReason{}, ActNumber{};
     std::optional<std::chrono::year_month_day> ActDate{};
+    // The number as the register holds it, where it is no form number: shown, not counted.
+    std::u16string Unreadable{};
 };

@@ -108,10 +108,22 @@ TStockReport BuildStockReport(const std::vector<TFormBatch>& batches,
     // Series by series, each batch's numbers and each form in ascending order of their values.
     std::map<std::u16string, std::vector<const TFormBatch*>> batchesOf;
     for (const TFormBatch& batch : batches) {
+        if (!batch.Unreadable.empty()) {
+            report.Unreadable.push_back({.Batch = true,
+                                         .Series = batch.Series,
+                                         .Numbers = batch.Unreadable,
+                                         .ReceivedOn = batch.ReceivedOn});
+            continue;
+        }
         batchesOf[batch.Series].push_back(&batch);
     }
     std::map<std::u16string, std::vector<const TStockForm*>> formsOf;
     for (const TStockForm& form : forms) {
+        if (!form.Unreadable.empty()) {
+            report.Unreadable.push_back(
+                {.Batch = false, .Series = form.Series, .Numbers = form.Unreadable});
+            continue;
+        }
         formsOf[form.Series].push_back(&form);
     }
     for (const auto& [series, ignored] : formsOf) {

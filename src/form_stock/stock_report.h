@@ -40,11 +40,19 @@ struct TDiscrepancy {
     TFormCount Numbers{};
 };
 
+// A batch or a form whose numbers are no form numbers, as the register holds them.
+struct TUnreadableNumbers {
+    bool Batch = true;
+    std::u16string Series{}, Numbers{};
+    std::optional<std::chrono::year_month_day> ReceivedOn{};
+};
+
 struct TStockReport {
     std::chrono::year_month_day From{}, To{};
     std::vector<TSeriesBalance> Series{};
     std::vector<TWrittenOffForm> WrittenOff{};
     std::vector<TDiscrepancy> Discrepancies{};
+    std::vector<TUnreadableNumbers> Unreadable{};
 };
 
 // The usage report of the days From to To, both included, series by series in their order.
@@ -53,7 +61,8 @@ struct TStockReport {
 // issued and spoiled within the period is spoiled, one spoiled after the period issued. A number
 // of a batch with no form recorded left on the day its batch came, found nowhere; a form no batch
 // holds counts on no line. Both, and a number two batches hold (counted once, with the earlier),
-// are named among the discrepancies.
+// are named among the discrepancies. Batches and forms whose numbers are unreadable count on no
+// line and are listed as the register holds them.
 TStockReport BuildStockReport(const std::vector<TFormBatch>& batches,
                               const std::vector<TStockForm>& forms,
                               std::chrono::year_month_day from, std::chrono::year_month_day to);

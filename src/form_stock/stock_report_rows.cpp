@@ -47,6 +47,13 @@ std::vector<std::vector<std::u16string>> StockReportRows(const TStockReport& rep
              std::u16string(texts.Discrepancies.at(static_cast<std::size_t>(discrepancy.Kind))),
              Quantity(discrepancy.Numbers.Quantity), RangesText(discrepancy.Numbers.Ranges)});
     }
+    for (const TUnreadableNumbers& unreadable : report.Unreadable) {
+        rows.push_back(
+            {unreadable.Series, std::u16string(texts.Unreadable.at(unreadable.Batch ? 0 : 1)), u"",
+             unreadable.Numbers,
+             unreadable.ReceivedOn && unreadable.ReceivedOn->ok() ? Day(*unreadable.ReceivedOn)
+                                                                  : std::u16string()});
+    }
     // Every row as wide as the heading, for a spreadsheet's one table.
     for (auto& row : rows) {
         row.resize(kStockReportColumns);

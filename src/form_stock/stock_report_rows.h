@@ -8,7 +8,8 @@
 
 // The usage report as the window shows it, the printout prints it and the export writes it, in
 // the window's language: a title row with the period, a heading row, then for each series its
-// balance lines, then each form spoiled or lost in the period, then each discrepancy.
+// balance lines, then each form spoiled or lost in the period, then each discrepancy, and
+// last the batches and forms whose numbers the register holds unreadable.
 std::u16string StockReportPeriod(const TStockReport& report, TLanguage language);
 std::vector<std::vector<std::u16string>> StockReportRows(const TStockReport& report,
                                                          TLanguage language);

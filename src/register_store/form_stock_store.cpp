@@ -1,5 +1,6 @@
 #include "form_stock_store.h"
 
+#include "acting_user.h"
 #include "form_stock/form_batch.h"
 #include "platform/qt_conversions.h"
 #include "policy/text_encoding.h"
@@ -45,14 +46,40 @@ std::optional<std::chrono::year_month_day> DayOf(const QVariant& value) {
     throw TStockError(ToUtf8(FormatText(pattern, arguments)));
 }
 
+// A batch's row; one whose numbers are no form numbers (written past the program) is read with
+// them as they stand, to be shown rather than counted.
 TFormBatch BatchFrom(const QSqlQuery& q) {
-    return {.Id = q.value(0).toLongLong(),
-            .Series = ToU16(q.value(1).toString()),
-            .First = *ParseFormNumber(ToU16(q.value(2).toString())),
-            .Last = *ParseFormNumber(ToU16(q.value(3).toString())),
-            .ReceivedOn = DateFromIso(q.value(4).toString().toStdString()),
-            .DeliveryNote = ToU16(q.value(5).toString()),
-            .ReceivedBy = ToU16(q.value(6).toString())};
+    TFormBatch batch{.Id = q.value(0).toLongLong(),
+                     .Series = ToU16(q.value(1).toString()),
+                     .ReceivedOn = DateFromIso(q.value(4).toString().toStdString()),
+                     .DeliveryNote = ToU16(q.value(5).toString()),
+                     .ReceivedBy = ToU16(q.value(6).toString())};
+    const std::u16string first = ToU16(q.value(2).toString()), last = ToU16(q.value(3).toString());
+    const std::optional<TFormNumber> firstNumber = ParseFormNumber(first);
+    const std::optional<TFormNumber> lastNumber = ParseFormNumber(last);
+    if (firstNumber && lastNumber && firstNumber->Value <= lastNumber->Value) {
+        batch.First = *firstNumber;
+        batch.Last = *lastNumber;
+    } else {
+        batch.Unreadable = first + u'\u2013' + last;
+    }
+    return batch;
+}
+
+// A form's row with its series and number in its first two columns; a number that is none is
+// kept as it stands.
+TStockForm FormFrom(const QSqlQuery& q) {
+    TStockForm form{.Series = ToU16(q.value(0).toString())};
+    const QVariant value = q.value(1);
+    // A whole number comes as one, and most forms are read as such; a text only past the program.
+    if (value.typeId() == QMetaType::LongLong && value.toLongLong() >= 0) {
+        form.Value = value.toLongLong();
+    } else if (const std::optional<TFormNumber> number = ParseFormNumber(ToU16(value.toString()))) {
+        form.Value = number->Value;
+    } else {
+        form.Unreadable = ToU16(value.toString());
+    }
+    return form;
 }
 
 const QString kBatchColumns = QStringLiteral(
@@ -64,6 +91,39 @@ std::vector<TFormBatch> BatchesOf(QSqlQuery q) {
         batches.push_back(BatchFrom(q));
     }
     return batches;
+}
+
+// Why the form's state could not change: never received, or in another state.
+[[noreturn]] void RefuseChange(TSqlTransaction& transaction, const TClaimedForm& form) {
+    const TStockTexts& texts = StockTexts(MessageLanguage());
+    const std::u16string number = FormNumberText(form.Number);
+    QSqlQuery q = transaction.Run(
+        QStringLiteral("SELECT state FROM form_numbers WHERE series = ? AND value = ?"),
+        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
+    if (!q.next()) {
+        Refuse(texts.NotReceived, {form.Series, number});
+    }
+    Refuse(texts.AlreadyUsed,
+           {form.Series, number,
+            texts.States.at(static_cast<std::size_t>(StateNamed(q.value(0).toString())))});
+}
+
+// Changes a form's state where `condition` holds; otherwise throws saying why it could not.
+void ChangeIn(TSqlTransaction& transaction, const TClaimedForm& form, const QString& assignments,
+              const QVariantList& values, const QString& condition,
+              const QVariantList& conditionValues = {}) {
+    QVariantList bound = values;
+    bound << ToQString(form.Series) << static_cast<qlonglong>(form.Number.Value);
+    bound << conditionValues;
+    const int changed =
+        transaction
+            .Run(QStringLiteral("UPDATE form_numbers SET %1 WHERE series = ? AND value = ? AND %2")
+                     .arg(assignments, condition),
+                 bound)
+            .numRowsAffected();
+    if (changed != 1) {
+        RefuseChange(transaction, form);
+    }
 }
 
 } // namespace
@@ -129,17 +189,15 @@ std::vector<TStockForm> TFormStockStore::Forms() {
             Run(store_.Database(), QStringLiteral("SELECT series, value FROM form_numbers "
                                                   "WHERE state = 'stock'"));
         while (inStock.next()) {
-            forms.push_back({.Series = ToU16(inStock.value(0).toString()),
-                             .Value = inStock.value(1).toLongLong()});
+            forms.push_back(FormFrom(inStock));
         }
         QSqlQuery issued = Run(store_.Database(),
                                QStringLiteral("SELECT series, value, issued_on FROM form_numbers "
                                               "WHERE state = 'issued'"));
         while (issued.next()) {
-            forms.push_back({.Series = ToU16(issued.value(0).toString()),
-                             .Value = issued.value(1).toLongLong(),
-                             .State = TFormState::Issued,
-                             .IssuedOn = DayOf(issued.value(2))});
+            TStockForm& form = forms.emplace_back(FormFrom(issued));
+            form.State = TFormState::Issued;
+            form.IssuedOn = DayOf(issued.value(2));
         }
         QSqlQuery writtenOff =
             Run(store_.Database(),
@@ -147,15 +205,14 @@ std::vector<TStockForm> TFormStockStore::Forms() {
                                "spoiled_reason, act_number, act_date FROM form_numbers "
                                "WHERE state IN ('spoiled', 'lost')"));
         while (writtenOff.next()) {
-            forms.push_back({.Series = ToU16(writtenOff.value(0).toString()),
-                             .Value = writtenOff.value(1).toLongLong(),
-                             .State = StateNamed(writtenOff.value(2).toString()),
-                             .IssuedOn = DayOf(writtenOff.value(3)),
-                             .SpoiledOn = DayOf(writtenOff.value(4)),
-                             .LostOn = DayOf(writtenOff.value(5)),
-                             .SpoiledReason = ToU16(writtenOff.value(6).toString()),
-                             .ActNumber = ToU16(writtenOff.value(7).toString()),
-                             .ActDate = DayOf(writtenOff.value(8))});
+            TStockForm& form = forms.emplace_back(FormFrom(writtenOff));
+            form.State = StateNamed(writtenOff.value(2).toString());
+            form.IssuedOn = DayOf(writtenOff.value(3));
+            form.SpoiledOn = DayOf(writtenOff.value(4));
+            form.LostOn = DayOf(writtenOff.value(5));
+            form.SpoiledReason = ToU16(writtenOff.value(6).toString());
+            form.ActNumber = ToU16(writtenOff.value(7).toString());
+            form.ActDate = DayOf(writtenOff.value(8));
         }
         return forms;
     });
@@ -211,50 +268,30 @@ void TFormStockStore::Receive(TFormBatch& batch) {
 
 TFormNumber TFormStockStore::Claim(const std::u16string& series, TFormNumber number,
                                    std::chrono::year_month_day day, const std::string& claimUid) {
-    const TClaimedForm form{series, number};
-    const QVariant uid = claimUid.empty() ? QVariant(QMetaType(QMetaType::QString))
-                                          : QString::fromStdString(claimUid);
-    Change(form,
-           QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
-                          "issued_workstation = ?, claim_uid = ?"),
-           {Day(day), store_.Actor().User, store_.Actor().Workstation, uid},
-           QStringLiteral("(state = 'stock' OR (state = 'issued' AND claim_uid = ?))"), {uid});
     return Reconnecting(store_.Database(), [&] {
-        QSqlQuery q = Run(store_.Database(),
-                          QStringLiteral("SELECT b.first_number FROM form_numbers n "
-                                         "JOIN form_batches b ON b.id = n.batch_id "
-                                         "WHERE n.series = ? AND n.value = ?"),
-                          {ToQString(series), static_cast<qlonglong>(number.Value)});
-        if (q.next()) {
-            number.Width = static_cast<int>(q.value(0).toString().size());
-        }
-        return number;
+        TSqlTransaction transaction(store_.Database());
+        const TFormNumber claimed =
+            ClaimIn(transaction, store_.Actor(), {series, number, claimUid}, day);
+        transaction.Commit();
+        return claimed;
     });
 }
 
 void TFormStockStore::Release(const TClaimedForm& form) {
-    // A form claimed for a known policy goes back only from that claim.
-    Change(form,
-           QStringLiteral("state = 'stock', issued_on = NULL, issued_by = NULL, "
-                          "issued_workstation = NULL, claim_uid = NULL"),
-           {},
-           form.ClaimUid.empty() ? QStringLiteral("state = 'issued'")
-                                 : QStringLiteral("state = 'issued' AND claim_uid = ?"),
-           form.ClaimUid.empty() ? QVariantList{}
-                                 : QVariantList{QString::fromStdString(form.ClaimUid)});
+    Reconnecting(store_.Database(), [&] {
+        TSqlTransaction transaction(store_.Database());
+        ReleaseIn(transaction, form);
+        transaction.Commit();
+    });
 }
 
 void TFormStockStore::MarkSpoiled(const TClaimedForm& form, const std::u16string& reason,
                                   std::chrono::year_month_day day) {
-    const std::u16string why = Trimmed(reason);
-    if (why.empty()) {
-        Refuse(StockTexts(MessageLanguage()).NoReason, {});
-    }
-    Change(form,
-           QStringLiteral("state = 'spoiled', spoiled_on = ?, spoiled_by = ?, "
-                          "spoiled_reason = ?"),
-           {Day(day), store_.Actor().User, ToQString(why)},
-           QStringLiteral("state IN ('stock', 'issued')"));
+    Reconnecting(store_.Database(), [&] {
+        TSqlTransaction transaction(store_.Database());
+        SpoilIn(transaction, store_.Actor(), form, reason, day);
+        transaction.Commit();
+    });
 }
 
 void TFormStockStore::MarkLost(const TClaimedForm& form, std::chrono::year_month_day day) {
@@ -279,34 +316,58 @@ void TFormStockStore::Change(const TClaimedForm& form, const QString& assignment
                              const QVariantList& conditionValues) {
     Reconnecting(store_.Database(), [&] {
         TSqlTransaction transaction(store_.Database());
-        QVariantList bound = values;
-        bound << ToQString(form.Series) << static_cast<qlonglong>(form.Number.Value);
-        bound << conditionValues;
-        const int changed =
-            transaction
-                .Run(QStringLiteral("UPDATE form_numbers SET %1 WHERE series = ? AND value = ? "
-                                    "AND %2")
-                         .arg(assignments, condition),
-                     bound)
-                .numRowsAffected();
-        if (changed != 1) {
-            RefuseChange(transaction, form);
-        }
+        ChangeIn(transaction, form, assignments, values, condition, conditionValues);
         transaction.Commit();
     });
 }
 
-// Why the form's state could not change: never received, or in another state.
-void TFormStockStore::RefuseChange(TSqlTransaction& transaction, const TClaimedForm& form) {
-    const TStockTexts& texts = StockTexts(MessageLanguage());
-    const std::u16string number = FormNumberText(form.Number);
-    QSqlQuery q = transaction.Run(
-        QStringLiteral("SELECT state FROM form_numbers WHERE series = ? AND value = ?"),
-        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
-    if (!q.next()) {
-        Refuse(texts.NotReceived, {form.Series, number});
+bool KeepsStock(TSqlTransaction& transaction) {
+    QSqlQuery q = transaction.Run(QStringLiteral("SELECT 1 FROM form_batches LIMIT 1"));
+    return q.next();
+}
+
+TFormNumber ClaimIn(TSqlTransaction& transaction, const TActingUser& actor,
+                    const TClaimedForm& form, std::chrono::year_month_day day) {
+    const QVariant uid = form.ClaimUid.empty() ? QVariant(QMetaType(QMetaType::QString))
+                                               : QString::fromStdString(form.ClaimUid);
+    ChangeIn(transaction, form,
+             QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
+                            "issued_workstation = ?, claim_uid = ?"),
+             {Day(day), actor.User, actor.Workstation, uid},
+             QStringLiteral("(state = 'stock' OR (state = 'issued' AND claim_uid = ?))"), {uid});
+    QSqlQuery q =
+        transaction.Run(QStringLiteral("SELECT b.first_number FROM form_numbers n "
+                                       "JOIN form_batches b ON b.id = n.batch_id "
+                                       "WHERE n.series = ? AND n.value = ?"),
+                        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
+    TFormNumber number = form.Number;
+    if (q.next()) {
+        number.Width = static_cast<int>(q.value(0).toString().size());
     }
-    Refuse(texts.AlreadyUsed,
-           {form.Series, number,
-            texts.States.at(static_cast<std::size_t>(StateNamed(q.value(0).toString())))});
+    return number;
+}
+
+void ReleaseIn(TSqlTransaction& transaction, const TClaimedForm& form) {
+    // A form claimed for a known policy goes back only from that claim.
+    ChangeIn(transaction, form,
+             QStringLiteral("state = 'stock', issued_on = NULL, issued_by = NULL, "
+                            "issued_workstation = NULL, claim_uid = NULL"),
+             {},
+             form.ClaimUid.empty() ? QStringLiteral("state = 'issued'")
+                                   : QStringLiteral("state = 'issued' AND claim_uid = ?"),
+             form.ClaimUid.empty() ? QVariantList{}
+                                   : QVariantList{QString::fromStdString(form.ClaimUid)});
+}
+
+void SpoilIn(TSqlTransaction& transaction, const TActingUser& actor, const TClaimedForm& form,
+             const std::u16string& reason, std::chrono::year_month_day day) {
+    const std::u16string why = Trimmed(reason);
+    if (why.empty()) {
+        Refuse(StockTexts(MessageLanguage()).NoReason, {});
+    }
+    ChangeIn(transaction, form,
+             QStringLiteral("state = 'spoiled', spoiled_on = ?, spoiled_by = ?, "
+                            "spoiled_reason = ?"),
+             {Day(day), actor.User, ToQString(why)},
+             QStringLiteral("state IN ('stock', 'issued')"));
 }

@@ -12,6 +12,7 @@
 
 class TRegisterStore;
 class TSqlTransaction;
+struct TActingUser;
 
 // A form of a series, as a policy carries it.
 struct TClaimedForm {
@@ -66,7 +67,16 @@ class TFormStockStore {
     // Changes a form's state where `condition` holds; otherwise throws saying why it could not.
     void Change(const TClaimedForm& form, const QString& assignments, const QVariantList& values,
                 const QString& condition, const QVariantList& conditionValues = {});
-    [[noreturn]] void RefuseChange(TSqlTransaction& transaction, const TClaimedForm& form);
 
     TRegisterStore& store_;
 };
+
+// The changes of a form's state above, made in a transaction of the caller's: for a change of a
+// policy's record that has to go with them, both or neither. Each throws TStockError when the
+// form is not in a state for it, as the calls above.
+bool KeepsStock(TSqlTransaction& transaction);
+TFormNumber ClaimIn(TSqlTransaction& transaction, const TActingUser& actor,
+                    const TClaimedForm& form, std::chrono::year_month_day day);
+void ReleaseIn(TSqlTransaction& transaction, const TClaimedForm& form);
+void SpoilIn(TSqlTransaction& transaction, const TActingUser& actor, const TClaimedForm& form,
+             const std::u16string& reason, std::chrono::year_month_day day);

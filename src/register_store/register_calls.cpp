@@ -31,8 +31,10 @@ TRegisterTotals TRegisterCalls::Totals(const TRegisterQuery& query) {
     return Wait([query](TRegisterStore& store) { return store.Totals(query); });
 }
 
-TPolicyRecord TRegisterCalls::Edit(const TPolicyRecord& edited, TRecordField field) {
-    return Wait([edited, field](TRegisterStore& store) { return store.Edit(edited, field); });
+TPolicyRecord TRegisterCalls::Edit(const TPolicyRecord& edited, TRecordField field,
+                                   const TFormMove& move) {
+    return Wait(
+        [edited, field, move](TRegisterStore& store) { return store.Edit(edited, field, move); });
 }
 
 std::vector<TRecordChange> TRegisterCalls::History(std::int64_t id) {

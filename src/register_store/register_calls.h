@@ -30,7 +30,7 @@ class TRegisterCalls : public QObject {
     TRegisterPage Page(const TRegisterQuery& query, const std::optional<TPageKey>& after,
                        std::size_t limit);
     TRegisterTotals Totals(const TRegisterQuery& query);
-    TPolicyRecord Edit(const TPolicyRecord& edited, TRecordField field);
+    TPolicyRecord Edit(const TPolicyRecord& edited, TRecordField field, const TFormMove& move = {});
     std::vector<TRecordChange> History(std::int64_t id);
     std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
     // The names of the notaries whose name holds `typed`, the most recent first, `limit` at most,

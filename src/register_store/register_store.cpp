@@ -326,17 +326,18 @@ std::vector<TPolicyRecord> TRegisterStore::All() {
     return read;
 }
 
-TPolicyRecord TRegisterStore::Edit(const TPolicyRecord& edited, TRecordField field) {
+TPolicyRecord TRegisterStore::Edit(const TPolicyRecord& edited, TRecordField field,
+                                   const TFormMove& move) {
     return Reconnecting(Database(), [&] {
-        if (const std::optional<TPolicyRecord> written = WriteOver(edited, field)) {
+        if (const std::optional<TPolicyRecord> written = WriteOver(edited, field, move)) {
             return *written;
         }
         throw ChangedMeanwhile(edited);
     });
 }
 
-std::optional<TPolicyRecord> TRegisterStore::WriteOver(const TPolicyRecord& edited,
-                                                       TRecordField field) {
+std::optional<TPolicyRecord> TRegisterStore::WriteOver(TPolicyRecord edited, TRecordField field,
+                                                       const TFormMove& move) {
     const QSqlDatabase db = Database();
     TSqlTransaction transaction(db);
     // Locked until the end of the transaction: an edit of another workstation waits, then finds
@@ -349,6 +350,13 @@ std::optional<TPolicyRecord> TRegisterStore::WriteOver(const TPolicyRecord& edit
              edited.Id);
     if (stored.Version != edited.Version) {
         return std::nullopt;
+    }
+    // A new series moves the policy to the form of its number in that series; the number is
+    // written as typed there, and in the width of its batch when it is the field edited.
+    if (field == TRecordField::FormNumber) {
+        edited.FormNumber = MoveRecordForm(transaction, actor_, stored, edited, move);
+    } else if (field == TRecordField::FormSeries) {
+        MoveRecordForm(transaction, actor_, stored, edited, move);
     }
     int written = 0;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acting_user.h"
+#include "record_form.h"
 #include "register/policy_record.h"
 #include "register/record_history.h"
 #include "register/register_view.h"
@@ -90,8 +91,9 @@ class TRegisterStore {
     // Writes one field the operator fills in afterwards: `edited` is the record as it was read,
     // with that field changed. Gives the record as it now stands. Throws TRecordChanged when the
     // record is no longer at the version it was read at, TFormNumberTaken when the series and
-    // number belong to another record (an empty number is no number).
-    TPolicyRecord Edit(const TPolicyRecord& edited, TRecordField field);
+    // number belong to another record (an empty number is no number). A new series or number
+    // moves the policy between forms of the stock with it, as MoveRecordForm says.
+    TPolicyRecord Edit(const TPolicyRecord& edited, TRecordField field, const TFormMove& move = {});
     // A record's history, oldest first.
     std::vector<TRecordChange> History(std::int64_t id);
     // The names of the notaries whose name holds `typed`, whatever its case or script (folded
@@ -111,7 +113,8 @@ class TRegisterStore {
     std::optional<std::int64_t> IdOf(TSqlTransaction& transaction, const std::string& uid);
     void AddHistory(TSqlTransaction& transaction, const TRecordChange& change, std::int64_t id);
     // The edited field written, if the record is still at the version it was read at.
-    std::optional<TPolicyRecord> WriteOver(const TPolicyRecord& edited, TRecordField field);
+    std::optional<TPolicyRecord> WriteOver(TPolicyRecord edited, TRecordField field,
+                                           const TFormMove& move);
     // The refusal of an edit made on an earlier version: what changed since, and the record now.
     TRecordChanged ChangedMeanwhile(const TPolicyRecord& edited);
     std::vector<TRecordChange> HistorySince(std::int64_t id, std::int64_t version);

@@ -42,6 +42,15 @@ struct TStockTexts {
     std::u16string_view BatchOverlaps;
     // "%1" the series, "%2" the number.
     std::u16string_view NotReceived, AlreadyUsed, TakenMeanwhile, ActOnlyForWrittenOff;
+    // A policy's form changed or cleared in the register: the question what became of the form it
+    // leaves ("%1" the series, "%2" the number), and the reason that form is spoiled for, moved
+    // to another ("%1" its series, "%2" its number) or cleared.
+    std::u16string_view OldFormQuestion, MovedToAnotherForm, NumberCleared;
+    // A receiving without what it needs: "%1" the captions of what is missing.
+    std::u16string_view BatchIncomplete;
+    // A row of the stock's tables whose numbers are no form numbers (written there past the
+    // program), shown as the register holds them: a batch's, a form's.
+    std::array<std::u16string_view, 2> Unreadable;
 };
 
 const TStockTexts& StockTexts(TLanguage language);

@@ -304,41 +304,41 @@ bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed, const std::string& u
 }
 
 void TForm1::N9Click() {
-    TFormStockCalls& stock = *stock_;
-    TReceiveDialog dialog(this, SelectedLanguage(), desktop_.Today());
-    if (!desktop_.ExecDialog(dialog)) {
-        return;
+    TReceiveDialog dialog(this, desktop_, SelectedLanguage(), desktop_.Today());
+    dialog.OnConfirm([this, &dialog] {
+        TFormBatch batch =
+            ReadBatch(ToU16(dialog.Series->text()), ToU16(dialog.First->text()),
+                      ToU16(dialog.Last->text()), ToYearMonthDay(dialog.ReceivedOn->date()),
+                      ToU16(dialog.DeliveryNote->text()), ToU16(dialog.ReceivedBy->text()));
+        stock_->Receive(batch);
+    });
+    if (desktop_.ExecDialog(dialog)) {
+        RememberKeepsStock(true);
     }
-    TFormBatch batch =
-        ReadBatch(ToU16(dialog.Series->text()), ToU16(dialog.First->text()),
-                  ToU16(dialog.Last->text()), ToYearMonthDay(dialog.ReceivedOn->date()),
-                  ToU16(dialog.DeliveryNote->text()), ToU16(dialog.ReceivedBy->text()));
-    stock.Receive(batch);
-    RememberKeepsStock(true);
 }
 
 void TForm1::N10Click() {
-    TFormStockCalls& stock = *stock_;
-    TWriteOffDialog dialog(this, SelectedLanguage(), desktop_.Today(),
+    TWriteOffDialog dialog(this, desktop_, SelectedLanguage(), desktop_.Today(),
                            lastForm_ ? lastForm_->Series : std::u16string(),
                            lastForm_ ? FormNumberText(lastForm_->Number) : std::u16string());
-    if (!desktop_.ExecDialog(dialog)) {
-        return;
-    }
-    const TClaimedForm form{Trimmed(ToU16(dialog.Series->text())),
-                            ReadFormNumber(ToU16(dialog.Number->text()))};
-    switch (dialog.Kind->currentIndex()) {
-    case 0:
-        stock.MarkSpoiled(form, ToU16(dialog.Reason->text()), desktop_.Today());
-        break;
-    case 1:
-        stock.MarkLost(form, ToYearMonthDay(dialog.LostOn->date()));
-        break;
-    default:
-        stock.WriteAct(form, ToU16(dialog.ActNumber->text()),
-                       ToYearMonthDay(dialog.ActDate->date()));
-        break;
-    }
+    dialog.OnConfirm([this, &dialog] {
+        TFormStockCalls& stock = *stock_;
+        const TClaimedForm form{Trimmed(ToU16(dialog.Series->text())),
+                                ReadFormNumber(ToU16(dialog.Number->text()))};
+        switch (dialog.Kind->currentIndex()) {
+        case 0:
+            stock.MarkSpoiled(form, ToU16(dialog.Reason->text()), desktop_.Today());
+            break;
+        case 1:
+            stock.MarkLost(form, ToYearMonthDay(dialog.LostOn->date()));
+            break;
+        default:
+            stock.WriteAct(form, ToU16(dialog.ActNumber->text()),
+                           ToYearMonthDay(dialog.ActDate->date()));
+            break;
+        }
+    });
+    desktop_.ExecDialog(dialog);
 }
 
 void TForm1::N11Click() {

@@ -1,6 +1,9 @@
 #include "form_stock_dialogs.h"
 
+#include "platform/date_picker.h"
+#include "platform/error_guard.h"
 #include "platform/qt_conversions.h"
+#include "texts/language_texts.h"
 #include "texts/stock_texts.h"
 
 #include <QComboBox>
@@ -13,14 +16,15 @@
 
 namespace {
 
-// OK and Cancel in the window's language, below the form.
-void AddButtons(QDialog& dialog, QFormLayout& form, const TStockTexts& texts) {
+// OK and Cancel in the window's language, below the form; gives OK.
+QPushButton* AddButtons(QDialog& dialog, QFormLayout& form, const TStockTexts& texts) {
     auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(ToQString(texts.OkButton), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(ToQString(texts.OkButton), QDialogButtonBox::AcceptRole);
     buttons->addButton(ToQString(texts.CancelButton), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form.addRow(buttons);
+    return ok;
 }
 
 QLineEdit* Edit(QDialog& dialog, QFormLayout& form, std::u16string_view caption,
@@ -31,11 +35,11 @@ QLineEdit* Edit(QDialog& dialog, QFormLayout& form, std::u16string_view caption,
     return edit;
 }
 
-QDateEdit* DateEdit(QDialog& dialog, QFormLayout& form, std::u16string_view caption,
-                    std::chrono::year_month_day day) {
-    auto* edit = new QDateEdit(ToQDate(day), &dialog);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+TDatePicker* DateEdit(QDialog& dialog, QFormLayout& form, TLanguage language,
+                      std::u16string_view caption, std::chrono::year_month_day day) {
+    auto* edit = new TDatePicker(&dialog);
+    edit->setDate(ToQDate(day));
+    edit->SetNotTakenMessage(ToQString(LanguageTexts(language).DateNotTakenMessage));
     edit->setAccessibleName(ToQString(caption));
     form.addRow(ToQString(caption), edit);
     return edit;
@@ -91,25 +95,41 @@ std::u16string TFormNumberDialog::NumberTyped() const {
     return ToU16(Number->text());
 }
 
-TReceiveDialog::TReceiveDialog(QWidget* parent, TLanguage language,
+TConfirmedDialog::TConfirmedDialog(QWidget* parent, TDesktop& desktop)
+    : QDialog(parent), desktop_(desktop) {}
+
+void TConfirmedDialog::accept() {
+    bool done = false;
+    RunGuarded(desktop_, this, [this, &done] {
+        if (work_) {
+            work_();
+        }
+        done = true;
+    });
+    if (done) {
+        QDialog::accept();
+    }
+}
+
+TReceiveDialog::TReceiveDialog(QWidget* parent, TDesktop& desktop, TLanguage language,
                                std::chrono::year_month_day today)
-    : QDialog(parent) {
+    : TConfirmedDialog(parent, desktop) {
     const TStockTexts& texts = StockTexts(language);
     setWindowTitle(ToQString(texts.ReceiveTitle));
     auto* form = new QFormLayout(this);
     Series = Edit(*this, *form, texts.SeriesCaption);
     First = Edit(*this, *form, texts.FirstCaption);
     Last = Edit(*this, *form, texts.LastCaption);
-    ReceivedOn = DateEdit(*this, *form, texts.ReceivedOnCaption, today);
+    ReceivedOn = DateEdit(*this, *form, language, texts.ReceivedOnCaption, today);
     DeliveryNote = Edit(*this, *form, texts.DeliveryNoteCaption);
     ReceivedBy = Edit(*this, *form, texts.ReceivedByCaption);
-    AddButtons(*this, *form, texts);
+    Ok = AddButtons(*this, *form, texts);
 }
 
-TWriteOffDialog::TWriteOffDialog(QWidget* parent, TLanguage language,
+TWriteOffDialog::TWriteOffDialog(QWidget* parent, TDesktop& desktop, TLanguage language,
                                  std::chrono::year_month_day today, const std::u16string& series,
                                  const std::u16string& number)
-    : QDialog(parent) {
+    : TConfirmedDialog(parent, desktop) {
     const TStockTexts& texts = StockTexts(language);
     setWindowTitle(ToQString(texts.WriteOffTitle));
     auto* form = new QFormLayout(this);
@@ -122,8 +142,8 @@ TWriteOffDialog::TWriteOffDialog(QWidget* parent, TLanguage language,
     }
     form->addRow(ToQString(texts.WriteOffKindCaption), Kind);
     Reason = Edit(*this, *form, texts.ReasonCaption);
-    LostOn = DateEdit(*this, *form, texts.DateCaption, today);
+    LostOn = DateEdit(*this, *form, language, texts.DateCaption, today);
     ActNumber = Edit(*this, *form, texts.ActNumberCaption);
-    ActDate = DateEdit(*this, *form, texts.ActDateCaption, today);
-    AddButtons(*this, *form, texts);
+    ActDate = DateEdit(*this, *form, language, texts.ActDateCaption, today);
+    Ok = AddButtons(*this, *form, texts);
 }

@@ -10,6 +10,7 @@
 #include "register_store/register_export.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
+#include "texts/stock_texts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -147,7 +148,7 @@ bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, in
         return true;
     }
     try {
-        record = store_.Edit(changed, *field);
+        record = Write(changed, *field);
     } catch (const TRecordChanged& e) {
         record = e.Current();
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
@@ -172,6 +173,21 @@ bool TRegisterModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     Refresh(index.row());
     return true;
+}
+
+TPolicyRecord TRegisterModel::Write(const TPolicyRecord& changed, TRecordField field) {
+    TFormMove move{.On = desktop_.Today()};
+    try {
+        return store_.Edit(changed, field, move);
+    } catch (const TFormLeftUnsaid& unsaid) {
+        // Only the operator knows whether the form left was printed on.
+        move.FormLeft =
+            desktop_.Ask(owner_, ToQString(FormatText(StockTexts(language_).OldFormQuestion,
+                                                      {unsaid.Series(), unsaid.Number()})))
+                ? TFormLeft::BackToStock
+                : TFormLeft::Spoiled;
+    }
+    return store_.Edit(changed, field, move);
 }
 
 void TRegisterModel::Refresh(int row) {

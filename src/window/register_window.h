@@ -65,6 +65,9 @@ class TRegisterModel : public QAbstractTableModel {
     void Reload();
     // The row shown again after its record changed, or taken out when it no longer matches.
     void Refresh(int row);
+    // The edit written; one that takes the policy off a form still issued to it asks the
+    // operator first whether that form goes back to stock or is spoiled.
+    TPolicyRecord Write(const TPolicyRecord& changed, TRecordField field);
 
     TRegisterCalls& store_;
     TDesktop& desktop_;

@@ -2,13 +2,14 @@
 
 #include "form_stock/stock_report_rows.h"
 #include "installation.h"
+#include "platform/date_picker.h"
 #include "platform/desktop.h"
 #include "platform/qt_conversions.h"
 #include "register_store/form_stock_calls.h"
+#include "texts/language_texts.h"
 #include "texts/messages.h"
 #include "texts/stock_texts.h"
 
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,10 +57,10 @@ TStockReportWindow::TStockReportWindow(QWidget* parent, TFormStockCalls& stock, 
     resize(1000, 600);
     auto* column = new QVBoxLayout(this);
     auto* period = new QHBoxLayout;
-    const auto dateEdit = [this](std::u16string_view caption, QDate date) {
-        auto* edit = new QDateEdit(date, this);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    const auto dateEdit = [this, language](std::u16string_view caption, QDate date) {
+        auto* edit = new TDatePicker(this);
+        edit->setDate(date);
+        edit->SetNotTakenMessage(ToQString(LanguageTexts(language).DateNotTakenMessage));
         edit->setAccessibleName(ToQString(caption));
         return edit;
     };

@@ -7,10 +7,10 @@
 
 #include <chrono>
 
-class QDateEdit;
 class QPagedPaintDevice;
 class QPushButton;
 class QTableWidget;
+class TDatePicker;
 class TDesktop;
 class TFormStockCalls;
 
@@ -22,8 +22,8 @@ class TStockReportWindow : public QDialog {
     TStockReportWindow(QWidget* parent, TFormStockCalls& stock, TDesktop& desktop,
                        TLanguage language, std::chrono::year_month_day today);
 
-    QDateEdit* From;
-    QDateEdit* To;
+    TDatePicker* From;
+    TDatePicker* To;
     QTableWidget* Table;
     QPushButton* Print;
     QPushButton* Pdf;

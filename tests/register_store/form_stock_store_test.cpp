@@ -3,6 +3,7 @@
 // after the same form, and what each role's grants let it do.
 #include "form_stock/form_batch.h"
 #include "form_stock/stock_report.h"
+#include "form_stock/stock_report_rows.h"
 #include "register_store/form_stock_store.h"
 #include "store_fixture.h"
 #include "support/postgres_faults.h"
@@ -189,6 +190,62 @@ TEST_P(FormStock, TwoWorkstationsNeverGetTheSameForm) {
     TFormStockStore stock(store);
     EXPECT_EQ(stock.NextInStock(u"АБ"), std::nullopt);
     std::cout << "forms refused to the slower workstation: " << refused << '\n';
+}
+
+// Rows written into another's register past the program, with numbers that are none: each read is
+// shown as the register holds it, counted on no line, and the stock goes on as before.
+TEST_P(FormStock, NumbersThatAreNoneAreShownNotTrusted) {
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    TFormBatch batch = Batch(u"АБ", u"01", u"03");
+    stock.Receive(batch);
+    const TDirectConnection direct(connection_);
+    const QSqlError odd = direct.Exec(
+        QStringLiteral("INSERT INTO form_batches (series, first_number, last_number, received_on, "
+                       "delivery_note, received_by, recorded_at, recorded_by, workstation) VALUES "
+                       "('АБ', 'abc', '05', '2027-03-02', '18', 'x', 'x', 'x', 'x')"));
+    ASSERT_EQ(odd.type(), QSqlError::NoError) << odd.text().toStdString();
+    // PostgreSQL's whole numbers take no text; SQLite's column keeps what it is given.
+    if (Sqlite()) {
+        const QSqlError oddForm = direct.Exec(
+            QStringLiteral("INSERT INTO form_numbers (series, value, batch_id) VALUES ('АБ', "
+                           "'x7', %1)")
+                .arg(batch.Id));
+        ASSERT_EQ(oddForm.type(), QSqlError::NoError) << oddForm.text().toStdString();
+    }
+
+    const std::vector<TFormBatch> batches = stock.Batches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].Unreadable, u"");
+    EXPECT_EQ(batches[1].Unreadable, u"abc\u201305");
+    const std::vector<TStockForm> forms = stock.Forms();
+    ASSERT_EQ(forms.size(), Sqlite() ? 4u : 3u);
+
+    const TStockReport report =
+        BuildStockReport(batches, forms, 2027y / March / 1, 2027y / March / 31);
+    ASSERT_EQ(report.Series.size(), 1u);
+    EXPECT_EQ(report.Series[0].Line(TStockLine::End).Quantity, 3);
+    EXPECT_TRUE(report.Discrepancies.empty());
+    std::vector<std::vector<std::u16string>> shown;
+    for (const auto& row : StockReportRows(report, TLanguage::Russian)) {
+        if (row[1].starts_with(u"Расхождение")) {
+            shown.push_back({row[0], row[1], row[3], row[4]});
+        }
+    }
+    std::vector<std::vector<std::u16string>> expected{
+        {u"АБ", u"Расхождение: номера партии в реестре не номера бланков", u"abc\u201305",
+         u"2027-03-02"}};
+    if (Sqlite()) {
+        expected.push_back(
+            {u"АБ", u"Расхождение: номер бланка в реестре не номер бланка", u"x7", u""});
+    }
+    EXPECT_EQ(shown, expected);
+
+    // Another batch of the series is received, and the forms are offered and taken, as before.
+    TFormBatch next = Batch(u"АБ", u"04", u"06");
+    stock.Receive(next);
+    EXPECT_EQ(stock.Claim(u"АБ", {1, 2}, kMarch5), (TFormNumber{1, 2}));
+    EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{2, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FormStock, testing::Values("SQLite", "PostgreSQL"));

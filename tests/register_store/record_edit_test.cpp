@@ -1,6 +1,8 @@
 // Edits of a record by several workstations, and the history that keeps every change, against
 // SQLite and PostgreSQL.
+#include "form_stock/form_batch.h"
 #include "platform/qt_conversions.h"
+#include "register_store/form_stock_store.h"
 #include "register_store/store_fixture.h"
 #include "texts/messages.h"
 
@@ -14,6 +16,8 @@
 #include <thread>
 
 namespace {
+
+using namespace std::chrono;
 
 class RegisterEdits : public TBothRegisters {};
 
@@ -180,6 +184,107 @@ TEST_P(RegisterEdits, HistoryIsOnlyAddedTo) {
     EXPECT_EQ(history[1].NewValue, u"spoiled");
 }
 
+// The state of a form of the stock and the policy it was claimed for, as the database holds them.
+QString FormState(const TDirectConnection& direct, std::int64_t value) {
+    QSqlQuery q(direct.Db());
+    q.prepare(QStringLiteral("SELECT state, COALESCE(claim_uid, ''), COALESCE(spoiled_reason, '') "
+                             "FROM form_numbers WHERE value = ?"));
+    q.addBindValue(static_cast<qlonglong>(value));
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    if (!q.next()) {
+        return QStringLiteral("none");
+    }
+    return QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
+        .join(u'|')
+        .remove(QRegularExpression(QStringLiteral("\\|+$")));
+}
+
+// A policy printed on БВ 000102, its number changed in the register: the stock moves with it in
+// the same transaction. The form left goes back to stock or is spoiled as the operator says, and
+// nothing is written before that is said; the new form is taken from stock, and one not in stock
+// (or no number at all) is refused with the record and the stock as they were.
+TEST_P(RegisterEdits, ANewFormNumberMovesTheStockWithIt) {
+    SetMessageLanguage(TLanguage::Russian);
+    TRegisterStore store(connection_, kAziz);
+    TFormStockStore stock(store);
+    TFormBatch batch =
+        ReadBatch(u"БВ", u"000101", u"000120", 2027y / March / 1, u"17", u"Каримова");
+    stock.Receive(batch);
+    const std::string uid = "policy-1";
+    stock.Claim(u"БВ", {102, 6}, 2027y / March / 19, uid);
+    TPolicyRecord r = Record(u"Каримов", "2027-03-19T09:00:00Z");
+    r.Uid = uid;
+    r.FormSeries = u"БВ";
+    r.FormNumber = u"000102";
+    store.Add(r);
+    const TDirectConnection direct(connection_);
+    const TFormMove backToStock{.FormLeft = TFormLeft::BackToStock, .On = 2027y / March / 20};
+    const TFormMove spoiled{.FormLeft = TFormLeft::Spoiled, .On = 2027y / March / 20};
+
+    try {
+        store.Edit(With(r, TRecordField::FormNumber, u"000119"), TRecordField::FormNumber);
+        ADD_FAILURE() << "a policy left its form with no word of what became of it";
+    } catch (const TFormLeftUnsaid& unsaid) {
+        EXPECT_EQ(unsaid.Series(), u"БВ");
+        EXPECT_EQ(unsaid.Number(), u"000102");
+    }
+    EXPECT_EQ(store.All().at(0).FormNumber, u"000102");
+    EXPECT_EQ(FormState(direct, 102), QStringLiteral("issued|policy-1"));
+    EXPECT_EQ(FormState(direct, 119), QStringLiteral("stock"));
+
+    r = store.Edit(With(r, TRecordField::FormNumber, u"000119"), TRecordField::FormNumber,
+                   backToStock);
+    EXPECT_EQ(r.FormNumber, u"000119");
+    EXPECT_EQ(FormState(direct, 102), QStringLiteral("stock"));
+    EXPECT_EQ(FormState(direct, 119), QStringLiteral("issued|policy-1"));
+
+    // Typed without its zeros, the number is recorded as the form was received.
+    r = store.Edit(With(r, TRecordField::FormNumber, u"105"), TRecordField::FormNumber, spoiled);
+    EXPECT_EQ(r.FormNumber, u"000105");
+    EXPECT_EQ(FormState(direct, 119),
+              QStringLiteral("spoiled|policy-1|полис перенесён в реестре на бланк серии БВ "
+                             "номер 000105"));
+
+    const struct {
+        std::u16string_view Typed;
+        std::string Refusal;
+    } refused[] = {
+        {u"000119", "Бланка серии БВ номер 000119 нет на складе: он уже испорчен"},
+        {u"000999", "Бланк серии БВ номер 000999 не поступал"},
+        {u"12a", "«12a» не номер бланка: только цифры, не больше 18"},
+    };
+    for (const auto& c : refused) {
+        try {
+            store.Edit(With(r, TRecordField::FormNumber, c.Typed), TRecordField::FormNumber,
+                       backToStock);
+            ADD_FAILURE() << c.Refusal;
+        } catch (const TStockError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Refusal);
+        }
+        EXPECT_EQ(FormState(direct, 105), QStringLiteral("issued|policy-1")) << c.Refusal;
+    }
+    // A new series is a move to the form of that series.
+    EXPECT_THROW(
+        store.Edit(With(r, TRecordField::FormSeries, u"АА"), TRecordField::FormSeries, backToStock),
+        TStockError);
+    EXPECT_EQ(store.All().at(0).FormNumber, u"000105");
+    EXPECT_EQ(store.All().at(0).FormSeries, u"БВ");
+
+    // Cleared, the number gives its form back as the operator says.
+    r = store.Edit(With(r, TRecordField::FormNumber, u""), TRecordField::FormNumber, backToStock);
+    EXPECT_EQ(r.FormNumber, u"");
+    EXPECT_EQ(FormState(direct, 105), QStringLiteral("stock"));
+
+    const std::vector<TRecordChange> history = store.History(r.Id);
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history[1].OldValue, u"000102");
+    EXPECT_EQ(history[1].NewValue, u"000119");
+    EXPECT_EQ(history[2].NewValue, u"000105");
+    EXPECT_EQ(history[3].OldValue, u"000105");
+    EXPECT_EQ(history[3].NewValue, u"");
+    SetMessageLanguage(TLanguage::Uzbek);
+}
+
 INSTANTIATE_TEST_SUITE_P(, RegisterEdits, testing::Values("SQLite", "PostgreSQL"));
 
 // What the README's office set-up grants the program's user, there named notary.
@@ -191,6 +296,9 @@ const QStringList kProgramsGrants{
     QStringLiteral("GRANT SELECT, INSERT ON policy_history TO %1"),
     QStringLiteral("GRANT USAGE ON SEQUENCE policies_id_seq, policy_history_id_seq TO %1"),
     QStringLiteral("GRANT SELECT, INSERT, UPDATE ON notaries TO %1"),
+    QStringLiteral("GRANT SELECT ON form_batches, form_numbers TO %1"),
+    QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
+                   "spoiled_by, spoiled_reason, claim_uid) ON form_numbers TO %1"),
 };
 
 // The office's register as the README sets it up: its owner makes the tables, the program works
@@ -243,6 +351,25 @@ TEST(RegisterPostgresGrants, TheProgramsUserCannotRewriteTheHistory) {
     ASSERT_EQ(history.size(), 3u);
     EXPECT_EQ(history[2].NewValue, u"spoiled");
     EXPECT_EQ(store.All().at(0).PremiumDisplay, u"418 125");
+
+    // In an office that keeps stock, the operator's edits of a form's series and number take the
+    // forms from stock and spoil the one left, under the grants above.
+    {
+        TRegisterStore owners(*owner);
+        TFormStockStore stock(owners);
+        TFormBatch batch =
+            ReadBatch(u"АБ", u"000120", u"000124", 2027y / March / 1, u"17", u"Каримова");
+        stock.Receive(batch);
+    }
+    r = store.Edit(With(store.All().at(0), TRecordField::FormSeries, u"АБ"),
+                   TRecordField::FormSeries);
+    r = store.Edit(With(r, TRecordField::FormNumber, u"000124"), TRecordField::FormNumber,
+                   {.FormLeft = TFormLeft::Spoiled});
+    EXPECT_EQ(store.All().at(0).FormNumber, u"000124");
+    EXPECT_EQ(direct.Value(QStringLiteral("SELECT state FROM form_numbers WHERE value = 123")),
+              QStringLiteral("spoiled"));
+    EXPECT_EQ(direct.Value(QStringLiteral("SELECT state FROM form_numbers WHERE value = 124")),
+              QStringLiteral("issued"));
 
     // Tables an older version made are brought up to date by their owner, not by the program's
     // user, who is told why the register cannot be opened.

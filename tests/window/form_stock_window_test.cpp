@@ -16,6 +16,7 @@
 #include "window/form_stock_dialogs.h"
 #include "window/stock_report_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -189,7 +192,8 @@ TEST(FormStockMenu, ReceiveSpoilAndReport) {
         TFormDriver::Retype(receive.Last, QStringLiteral("0012354"));
         TFormDriver::Retype(receive.DeliveryNote, QStringLiteral("17"));
         TFormDriver::Retype(receive.ReceivedBy, QStringLiteral("Каримова"));
-        return true;
+        receive.Ok->click();
+        return receive.result() == QDialog::Accepted;
     };
     f.Form->N9->trigger();
     f.PrintPageOne();
@@ -198,7 +202,8 @@ TEST(FormStockMenu, ReceiveSpoilAndReport) {
         EXPECT_EQ(writeOff.Series->text(), QStringLiteral("АБ"));
         EXPECT_EQ(writeOff.Number->text(), QStringLiteral("0012345"));
         TFormDriver::Retype(writeOff.Reason, QStringLiteral("замялся"));
-        return true;
+        writeOff.Ok->click();
+        return writeOff.result() == QDialog::Accepted;
     };
     f.Form->N10->trigger();
     f.PrintPageOne();
@@ -222,6 +227,133 @@ TEST(FormStockMenu, ReceiveSpoilAndReport) {
     f.Form->N11->trigger();
     // Receiving, writing off, two number dialogs and the report.
     EXPECT_EQ(f.Desktop.DialogsShown, 5);
+}
+
+// A batch the register refuses, or one typed without its delivery note or receiver, is refused
+// over the receiving dialog, which stays open with what was typed; put right, it is received.
+TEST(FormStockMenu, TheReceivingDialogStaysOpenWithItsEntriesWhenRefused) {
+    TStockFixture f;
+    TStockFixture::Receive(u"АБ", u"0012345", u"0012354");
+    const struct {
+        int Language;
+        QString Note, ReceivedBy, Error;
+    } cases[] = {
+        {0, QStringLiteral("18"), QStringLiteral("Каримова"),
+         QStringLiteral("Партия қабул қилинмади: АБ серияли 0012350–0012354 бланкалари "
+                        "2020-05-01 куни 17-сонли юк хати билан аллақачон қабул қилинган.")},
+        {0, QString(), QString(),
+         QStringLiteral("Партия қабул қилинмади: Юк хати рақами, Қабул қилган ёзилмаган.")},
+        {1, QStringLiteral("18"), QStringLiteral(" "),
+         QStringLiteral("Партия не принята: не заполнено: Принял.")},
+        {1, QString(), QStringLiteral("Каримова"),
+         QStringLiteral("Партия не принята: не заполнено: Номер накладной.")},
+    };
+    for (const auto& c : cases) {
+        TFormDriver::Choose(f.Form->ComboBox2, c.Language);
+        f.Desktop.Errors.clear();
+        f.Desktop.OnDialog = [&c, &f](QDialog& dialog) {
+            auto& receive = dynamic_cast<TReceiveDialog&>(dialog);
+            TFormDriver::Retype(receive.Series, QStringLiteral("АБ"));
+            TFormDriver::Retype(receive.First, QStringLiteral("0012350"));
+            TFormDriver::Retype(receive.Last, QStringLiteral("0012360"));
+            TFormDriver::Retype(receive.DeliveryNote, c.Note);
+            TFormDriver::Retype(receive.ReceivedBy, c.ReceivedBy);
+            receive.Ok->click();
+            EXPECT_EQ(f.Desktop.Errors, QStringList{c.Error});
+            EXPECT_NE(receive.result(), QDialog::Accepted) << c.Error.toStdString();
+            EXPECT_EQ(
+                QStringList({receive.Series->text(), receive.First->text(), receive.Last->text(),
+                             receive.DeliveryNote->text(), receive.ReceivedBy->text()}),
+                QStringList({QStringLiteral("АБ"), QStringLiteral("0012350"),
+                             QStringLiteral("0012360"), c.Note, c.ReceivedBy}));
+            return false;
+        };
+        f.Form->N9->trigger();
+        EXPECT_EQ(TStockFixture::WithStock([](TFormStockStore& s) { return s.Batches(); }).size(),
+                  1u);
+    }
+
+    // Put right in the dialog still open: received.
+    f.Desktop.Errors.clear();
+    f.Desktop.OnDialog = [&f](QDialog& dialog) {
+        auto& receive = dynamic_cast<TReceiveDialog&>(dialog);
+        TFormDriver::Retype(receive.Series, QStringLiteral("АБ"));
+        TFormDriver::Retype(receive.First, QStringLiteral("0012350"));
+        TFormDriver::Retype(receive.Last, QStringLiteral("0012360"));
+        TFormDriver::Retype(receive.DeliveryNote, QStringLiteral("18"));
+        TFormDriver::Retype(receive.ReceivedBy, QStringLiteral("Каримова"));
+        receive.Ok->click();
+        EXPECT_EQ(f.Desktop.Errors.size(), 1);
+        TFormDriver::Retype(receive.First, QStringLiteral("0012355"));
+        receive.Ok->click();
+        return receive.result() == QDialog::Accepted;
+    };
+    f.Form->N9->trigger();
+    EXPECT_EQ(f.Desktop.Errors.size(), 1);
+    const auto batches = TStockFixture::WithStock([](TFormStockStore& s) { return s.Batches(); });
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[1].Range(), (TNumberRange{12355, 12360, 7}));
+}
+
+// A write-off refused is said over the dialog, which keeps the form typed for the reason to be
+// added.
+TEST(FormStockMenu, TheWriteOffDialogStaysOpenWithItsEntriesWhenRefused) {
+    TStockFixture f;
+    TStockFixture::Receive(u"АБ", u"0012345", u"0012354");
+    f.Desktop.OnDialog = [&f](QDialog& dialog) {
+        auto& writeOff = dynamic_cast<TWriteOffDialog&>(dialog);
+        TFormDriver::Retype(writeOff.Series, QStringLiteral("АБ"));
+        TFormDriver::Retype(writeOff.Number, QStringLiteral("0012347"));
+        writeOff.Ok->click();
+        EXPECT_EQ(f.Desktop.Errors, QStringList{QStringLiteral("Бланка бузилиш сабабини ёзинг.")});
+        EXPECT_NE(writeOff.result(), QDialog::Accepted);
+        EXPECT_EQ(writeOff.Series->text(), QStringLiteral("АБ"));
+        EXPECT_EQ(writeOff.Number->text(), QStringLiteral("0012347"));
+        TFormDriver::Retype(writeOff.Reason, QStringLiteral("замялся"));
+        writeOff.Ok->click();
+        return writeOff.result() == QDialog::Accepted;
+    };
+    f.Form->N10->trigger();
+    EXPECT_EQ(f.Desktop.Errors.size(), 1);
+    const auto forms = TStockFixture::WithStock([](TFormStockStore& s) { return s.Forms(); });
+    const auto spoiled = std::find_if(forms.begin(), forms.end(), [](const TStockForm& form) {
+        return form.State == TFormState::Spoiled;
+    });
+    ASSERT_NE(spoiled, forms.end());
+    EXPECT_EQ(spoiled->Value, 12347);
+    EXPECT_EQ(spoiled->SpoiledReason, u"замялся");
+}
+
+// The report's period is typed as the main window's dates are: clicked into the day and typed
+// whole.
+TEST(StockReportWindow, ThePeriodIsTyped) {
+    const TOwnRegister data;
+    TStockFixture::Receive(u"АБ", u"0012345", u"0012354");
+    TRecordingDesktop desktop;
+    TRegisterCalls calls(RegisterConnectionFromSettings());
+    TFormStockCalls stock(calls);
+    TStockReportWindow window(nullptr, stock, desktop, TLanguage::Russian, 2027y / March / 31);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct {
+        QDateEdit* Picker;
+        QString Typed;
+        QDate Expected;
+    } cases[] = {
+        {window.From, QStringLiteral("15.02.2020"), QDate(2020, 2, 15)},
+        {window.To, QStringLiteral("30/05/2020"), QDate(2020, 5, 30)},
+    };
+    for (const auto& c : cases) {
+        auto* inner = c.Picker->findChild<QLineEdit*>();
+        ASSERT_NE(inner, nullptr);
+        QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(4, inner->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), c.Typed);
+        EXPECT_EQ(c.Picker->date(), c.Expected) << c.Typed.toStdString();
+    }
+    EXPECT_EQ(window.Report().From, 2020y / February / 15);
+    EXPECT_EQ(window.Report().To, 2020y / May / 30);
+    EXPECT_EQ(window.Report().Series.at(0).Line(TStockLine::Received).Quantity, 10);
 }
 
 // The report as the accountant gets it: a PDF on A4 with the insurer's name, read back with

@@ -4,9 +4,12 @@
 // also the tests' PostgreSQL server.
 #include "window/form_driver.h"
 
+#include "form_stock/form_batch.h"
+#include "form_stock/stock_report.h"
 #include "platform/qt_conversions.h"
 #include "register/record_history.h"
 #include "register/register_csv.h"
+#include "register_store/form_stock_store.h"
 #include "register_store/register_store.h"
 #include "register_store/store_fixture.h"
 #include "support/csv_reader.h"
@@ -14,6 +17,7 @@
 #include "support/scratch_directory.h"
 #include "support/small_disk.h"
 #include "texts/messages.h"
+#include "window/form_stock_dialogs.h"
 #include "window/register_window.h"
 
 #include <QAbstractItemView>
@@ -813,6 +817,82 @@ TEST(Register, ARecordSpoiledMeanwhileLeavesTheFilterWhenTheEditIsRefused) {
     const TPolicyRecord stored = TRegisterFixture::Records().at(0);
     EXPECT_EQ(stored.Note, u"");
     EXPECT_EQ(stored.Status, TRecordStatus::Spoiled);
+}
+
+// A policy printed on БВ 000102 is moved in the register to 000119, another form in stock: the
+// operator is asked what became of 000102 (spoiled, here), and the stock follows the record.
+// Printing next on 000119 is refused, as that form is the moved policy's; the next print goes on
+// the form offered, and the usage report finds nothing amiss.
+TEST_P(RegisterWindow, AFormNumberEditedMovesTheStockWithIt) {
+    TRegisterFixture f(Postgres());
+    const auto withStock = [](const auto& call) {
+        TRegisterStore store(RegisterConnectionFromSettings());
+        TFormStockStore stock(store);
+        return call(stock);
+    };
+    withStock([](TFormStockStore& stock) {
+        TFormBatch batch =
+            ReadBatch(u"БВ", u"000101", u"000120", 2020y / May / 1, u"17", u"Каримова");
+        stock.Receive(batch);
+        return 0;
+    });
+    QStringList typed{QStringLiteral("000102")};
+    const auto numbering = [&typed](QDialog& dialog) {
+        auto& number = dynamic_cast<TFormNumberDialog&>(dialog);
+        if (!typed.isEmpty()) {
+            if (const QString next = typed.takeFirst(); !next.isEmpty()) {
+                TFormDriver::Retype(number.Number, next);
+            }
+        }
+        return true;
+    };
+    f.Desktop.OnDialog = numbering;
+    f.PrintFor(kKarimov, kKarimovRequisites);
+    ASSERT_EQ(TRegisterFixture::Records().at(0).FormNumber, u"000102");
+
+    f.Desktop.AnswerYes = false;
+    f.Desktop.OnDialog = [](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        QAbstractItemModel& table = *w.Table->model();
+        const QModelIndex number = table.index(0, static_cast<int>(kNumberColumn));
+        EXPECT_TRUE(table.setData(number, QStringLiteral("000119")));
+        EXPECT_EQ(number.data().toString(), QStringLiteral("000119"));
+        return false;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.Questions,
+              QStringList{QStringLiteral("Полис БВ серияли 000102 бланкасидан олинмоқда. Бу бланка "
+                                         "ишлатилмаган ва омборга қайтадими?\n\n«Ҳа» — омборга "
+                                         "қайтади. «Йўқ» — бузилган деб ҳисобдан чиқарилади.")});
+
+    typed = {QStringLiteral("000119"), QString()};
+    f.Desktop.OnDialog = numbering;
+    f.PrintFor(kSmith, kSmithRequisites, 1, QStringLiteral("223001"));
+    EXPECT_EQ(f.Desktop.Messages,
+              QStringList{QStringLiteral("БВ серияли 000119 бланкаси омборда эмас: у аллақачон "
+                                         "берилган")});
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    const auto records = TRegisterFixture::Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].FormSeries + u' ' + records[0].FormNumber, u"БВ 000101");
+    EXPECT_EQ(records[1].FormSeries + u' ' + records[1].FormNumber, u"БВ 000119");
+
+    const auto forms = withStock([](TFormStockStore& stock) { return stock.Forms(); });
+    const auto form = [&forms](std::int64_t value) {
+        return *std::find_if(forms.begin(), forms.end(),
+                             [value](const TStockForm& f) { return f.Value == value; });
+    };
+    EXPECT_EQ(form(101).State, TFormState::Issued);
+    EXPECT_EQ(form(119).State, TFormState::Issued);
+    EXPECT_EQ(form(102).State, TFormState::Spoiled);
+    EXPECT_EQ(form(102).SpoiledReason, u"полис реестрда БВ серияли 000119 бланкасига ўтказилди");
+    const TStockReport report =
+        BuildStockReport(withStock([](TFormStockStore& stock) { return stock.Batches(); }), forms,
+                         2020y / May / 1, 2020y / May / 31);
+    EXPECT_TRUE(report.Discrepancies.empty());
+    ASSERT_EQ(report.Series.size(), 1u);
+    EXPECT_EQ(RangesText(report.Series[0].Line(TStockLine::Issued).Ranges), u"000101, 000119");
+    EXPECT_EQ(RangesText(report.Series[0].Line(TStockLine::Spoiled).Ranges), u"000102");
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterWindow, testing::Values("SQLite", "PostgreSQL"),
