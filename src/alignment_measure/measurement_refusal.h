@@ -6,6 +6,9 @@
 // cannot be trusted is refused, never turned into a guess.
 enum class TRefusalReason {
     UnreadablePicture,
+    PictureIncomplete,
+    PictureTooSmall,
+    PictureTooLarge,
     TooDark,
     SheetNotWhole,
     MarkersNotFound,

@@ -3,6 +3,7 @@
 #include "alignment/calibration_markers.h"
 #include "alignment/printer_alignment.h"
 #include "alignment_measure/measurement_refusal.h"
+#include "alignment_measure/picture_size.h"
 #include "marker_detector.h"
 #include "picture_mat.h"
 #include "sheet_frame.h"
@@ -10,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -63,9 +65,21 @@ bool Blurred(const TGreyPicture& picture) {
     return steepest < kSharpShare * (brightest - darkest);
 }
 
-} // namespace
+// The picture's size is checked before OpenCV sees it; what OpenCV still asserts about a picture,
+// or memory running out on one, is a picture that gives no measurement, said in the program's
+// words.
+template <typename TWork> auto Refusing(const TGreyPicture& picture, TWork work) {
+    CheckPictureSize(picture.Width, picture.Height);
+    try {
+        return work();
+    } catch (const cv::Exception&) {
+        throw TMeasurementRefused(TRefusalReason::UnreadablePicture);
+    } catch (const std::bad_alloc&) {
+        throw TMeasurementRefused(TRefusalReason::PictureTooLarge);
+    }
+}
 
-TPagePlacement MeasureCalibrationSheet(const TGreyPicture& picture) {
+TPagePlacement Measure(const TGreyPicture& picture) {
     const TSheetFrame upright = FindSheetFrame(picture);
     const std::vector<TMarkerInPicture> markers = DetectMarkers(picture);
     if (markers.size() < 3) {
@@ -84,7 +98,7 @@ TPagePlacement MeasureCalibrationSheet(const TGreyPicture& picture) {
     return FitPagePlacement(best);
 }
 
-TGreyPicture StraightenSheet(const TGreyPicture& picture, double dotsPerInch) {
+TGreyPicture Straighten(const TGreyPicture& picture, double dotsPerInch) {
     const TSheetFrame frame = FindSheetFrame(picture);
     const double pixelsPerMm = dotsPerInch / kMmPerInch;
     cv::Mat toSheet(3, 3, CV_64F);
@@ -104,4 +118,14 @@ TGreyPicture StraightenSheet(const TGreyPicture& picture, double dotsPerInch) {
     cv::warpPerspective(PictureMat(picture), out, toPixels * toSheet, out.size(), cv::INTER_LINEAR,
                         cv::BORDER_CONSTANT, cv::Scalar(255));
     return straight;
+}
+
+} // namespace
+
+TPagePlacement MeasureCalibrationSheet(const TGreyPicture& picture) {
+    return Refusing(picture, [&picture] { return Measure(picture); });
+}
+
+TGreyPicture StraightenSheet(const TGreyPicture& picture, double dotsPerInch) {
+    return Refusing(picture, [&] { return Straighten(picture, dotsPerInch); });
 }

@@ -5,10 +5,11 @@
 
 // Finds the sheet and its markers in a scan or a photo of the printed calibration sheet and fits
 // where the page landed. Throws TMeasurementRefused with the reason when the picture cannot be
-// trusted: too dark, the sheet not whole, the markers not found or the picture blurred, or the
-// markers disagreeing.
+// trusted: too small or too large to be a sheet's, too dark, the sheet not whole, the markers not
+// found or the picture blurred, or the markers disagreeing.
 TPagePlacement MeasureCalibrationSheet(const TGreyPicture& picture);
 
 // The sheet in the picture (a scan or a photo of a blank form) straightened to the A4 sheet at
-// `dotsPerInch`. Throws TMeasurementRefused when the sheet cannot be found whole.
+// `dotsPerInch`. Throws TMeasurementRefused when the picture is too small or too large to be a
+// sheet's, or the sheet cannot be found whole.
 TGreyPicture StraightenSheet(const TGreyPicture& picture, double dotsPerInch);

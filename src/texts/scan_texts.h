@@ -23,7 +23,7 @@ struct TScanTexts {
     // The preview's button that keeps where the page now lies on the form's picture.
     std::u16string_view SaveFormOriginButton;
     // In TRefusalReason order; ResidualTooLarge's "%1" is the largest residual in mm.
-    std::array<std::u16string_view, 8> Refusals;
+    std::array<std::u16string_view, 11> Refusals;
     // The scanner cannot be used now, or is no longer there; "%1" the scanner. Any other failure
     // of the scan: "%1" the scanner, "%2" what the scanner's driver said.
     std::u16string_view ScannerBusy, ScannerGone, ScanFailed, NoScanners;

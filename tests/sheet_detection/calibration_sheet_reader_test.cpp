@@ -155,6 +155,40 @@ TEST(CalibrationSheetReader, RefusesWhatItCannotTrustWithTheReason) {
     }
 }
 
+// A picture no sheet fits in is refused for its size, before OpenCV is asked about it, by both
+// the measuring and the straightening.
+TEST(CalibrationSheetReader, RefusesPicturesTooSmallOrThinForASheet) {
+    const struct {
+        const char* Name;
+        int Width, Height;
+    } cases[] = {
+        {"a line down", 1, 4000},
+        {"a line across", 4000, 1},
+        {"an icon", 12, 12},
+        {"a strip", 150, 3508},
+    };
+    for (const auto& c : cases) {
+        TGreyPicture picture{c.Width, c.Height, 300, {}};
+        picture.Pixels.assign(
+            static_cast<std::size_t>(c.Width) * static_cast<std::size_t>(c.Height), 255);
+        for (std::size_t i = 0; i < picture.Pixels.size(); i += 7) {
+            picture.Pixels[i] = 0;
+        }
+        try {
+            MeasureCalibrationSheet(picture);
+            ADD_FAILURE() << c.Name << ": measured";
+        } catch (const TMeasurementRefused& e) {
+            EXPECT_EQ(e.Reason, TRefusalReason::PictureTooSmall) << c.Name;
+        }
+        try {
+            StraightenSheet(picture, 150);
+            ADD_FAILURE() << c.Name << ": straightened";
+        } catch (const TMeasurementRefused& e) {
+            EXPECT_EQ(e.Reason, TRefusalReason::PictureTooSmall) << c.Name;
+        }
+    }
+}
+
 // A blank form's photo comes out as the A4 sheet, straight: the page's marks where the sheet has
 // them.
 TEST(CalibrationSheetReader, StraightensAPhotoToTheSheet) {

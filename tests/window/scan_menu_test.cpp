@@ -9,6 +9,7 @@
 #include "window/picture_source_dialog.h"
 #include "window/scan_alignment_dialog.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QImage>
@@ -99,15 +100,45 @@ TEST(ScanMenu, AlignsFromAScanOnceTheFormOriginIsSet) {
     EXPECT_NEAR(saved.ScaleYPercent, 0, 0.05);
 }
 
+// Each in the window's language, and never in the words of the library that read the picture.
 TEST(ScanMenu, RefusesAPictureWithTheReason) {
     QTemporaryDir folder;
     const QString note = folder.filePath(QStringLiteral("note.png"));
     QFile(note).open(QIODevice::WriteOnly);
-    TFormDriver d;
-    OpenFileThen(d, note, [](QDialog&) { return false; });
-    d.Form->N13->trigger();
-    ASSERT_EQ(d.Desktop.Errors.size(), 1);
-    EXPECT_TRUE(d.Desktop.Errors.front().startsWith(u"Расмни ўқиб бўлмади"));
+    const QString icon = folder.filePath(QStringLiteral("icon.png"));
+    QImage(12, 12, QImage::Format_Grayscale8).save(icon);
+    QImage photo(600, 800, QImage::Format_Grayscale8);
+    photo.fill(Qt::white);
+    QPainter(&photo).drawEllipse(100, 100, 400, 600);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG");
+    const QString cut = folder.filePath(QStringLiteral("cut.jpg"));
+    QFile cutFile(cut);
+    cutFile.open(QIODevice::WriteOnly);
+    cutFile.write(jpeg.left(jpeg.size() / 2));
+    cutFile.close();
+    const struct {
+        QString File;
+        int Language;
+        std::u16string_view Reason;
+    } cases[] = {
+        {note, 0, u"Расмни ўқиб бўлмади"},
+        {icon, 0, u"Расм жуда кичик ёки жуда энсиз"},
+        {icon, 1, u"Изображение слишком маленькое или узкое"},
+        {cut, 0, u"Расм тўлиқ эмас"},
+        {cut, 1, u"Изображение неполное"},
+    };
+    for (const auto& c : cases) {
+        TFormDriver d;
+        TFormDriver::Choose(d.Form->ComboBox2, c.Language);
+        OpenFileThen(d, c.File, [](QDialog&) { return false; });
+        d.Form->N13->trigger();
+        ASSERT_EQ(d.Desktop.Errors.size(), 1) << c.File.toStdString();
+        EXPECT_TRUE(d.Desktop.Errors.front().startsWith(ToQString(c.Reason)))
+            << d.Desktop.Errors.front().toStdString();
+    }
 }
 
 // A blank form scanned at 300 dpi with a dark field mark; its picture is kept straightened to the
