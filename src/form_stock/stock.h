@@ -36,4 +36,6 @@ struct TStockForm {
     std::optional<std::chrono::year_month_day> IssuedOn{}, SpoiledOn{}, LostOn{};
     std::u16string SpoiledReason{}, ActNumber{};
     std::optional<std::chrono::year_month_day> ActDate{};
+    // Issued, and no policy of the register carries it.
+    bool WithoutPolicy = false;
 };

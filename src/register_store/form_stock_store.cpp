@@ -132,14 +132,28 @@ std::vector<TStockForm> TFormStockStore::Forms() {
             forms.push_back({.Series = ToU16(inStock.value(0).toString()),
                              .Value = inStock.value(1).toLongLong()});
         }
-        QSqlQuery issued = Run(store_.Database(),
-                               QStringLiteral("SELECT series, value, issued_on FROM form_numbers "
-                                              "WHERE state = 'issued'"));
+        // A policy carries its form by its uid, or (one printed before claims kept it) by the
+        // number as printed, in its batch's width.
+        const QString printed =
+            IsPostgres(store_.Database())
+                ? QStringLiteral("lpad(CAST(n.value AS TEXT), length(b.first_number), '0')")
+                : QStringLiteral("substr('000000000000000000' || n.value, "
+                                 "-length(b.first_number))");
+        QSqlQuery issued = Run(
+            store_.Database(),
+            QStringLiteral("SELECT n.series, n.value, n.issued_on, "
+                           "EXISTS (SELECT 1 FROM policies p WHERE p.uid = n.claim_uid) OR "
+                           "EXISTS (SELECT 1 FROM policies p WHERE p.form_series = n.series AND "
+                           "p.form_number = %1) "
+                           "FROM form_numbers n JOIN form_batches b ON b.id = n.batch_id "
+                           "WHERE n.state = 'issued'")
+                .arg(printed));
         while (issued.next()) {
             forms.push_back({.Series = ToU16(issued.value(0).toString()),
                              .Value = issued.value(1).toLongLong(),
                              .State = TFormState::Issued,
-                             .IssuedOn = DayOf(issued.value(2))});
+                             .IssuedOn = DayOf(issued.value(2)),
+                             .WithoutPolicy = !issued.value(3).toBool()});
         }
         QSqlQuery writtenOff =
             Run(store_.Database(),
@@ -212,13 +226,22 @@ void TFormStockStore::Receive(TFormBatch& batch) {
 TFormNumber TFormStockStore::Claim(const std::u16string& series, TFormNumber number,
                                    std::chrono::year_month_day day, const std::string& claimUid) {
     const TClaimedForm form{series, number};
-    const QVariant uid = claimUid.empty() ? QVariant(QMetaType(QMetaType::QString))
-                                          : QString::fromStdString(claimUid);
-    Change(form,
-           QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
-                          "issued_workstation = ?, claim_uid = ?"),
-           {Day(day), store_.Actor().User, store_.Actor().Workstation, uid},
-           QStringLiteral("(state = 'stock' OR (state = 'issued' AND claim_uid = ?))"), {uid});
+    const QString assignments = QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
+                                               "issued_workstation = ?, claim_uid = ?");
+    if (claimUid.empty()) {
+        Change(form, assignments,
+               {Day(day), store_.Actor().User, store_.Actor().Workstation,
+                QVariant(QMetaType(QMetaType::QString))},
+               QStringLiteral("state = 'stock'"));
+    } else {
+        // A form given back from this policy's claim keeps its uid: the same claim arriving late
+        // (its call left unanswered and the form given back meanwhile) does not take it again.
+        const QString uid = QString::fromStdString(claimUid);
+        Change(form, assignments, {Day(day), store_.Actor().User, store_.Actor().Workstation, uid},
+               QStringLiteral("((state = 'stock' AND (claim_uid IS NULL OR claim_uid <> ?)) OR "
+                              "(state = 'issued' AND claim_uid = ?))"),
+               {uid, uid});
+    }
     return Reconnecting(store_.Database(), [&] {
         QSqlQuery q = Run(store_.Database(),
                           QStringLiteral("SELECT b.first_number FROM form_numbers n "
@@ -233,15 +256,40 @@ TFormNumber TFormStockStore::Claim(const std::u16string& series, TFormNumber num
 }
 
 void TFormStockStore::Release(const TClaimedForm& form) {
-    // A form claimed for a known policy goes back only from that claim.
-    Change(form,
-           QStringLiteral("state = 'stock', issued_on = NULL, issued_by = NULL, "
-                          "issued_workstation = NULL, claim_uid = NULL"),
-           {},
-           form.ClaimUid.empty() ? QStringLiteral("state = 'issued'")
-                                 : QStringLiteral("state = 'issued' AND claim_uid = ?"),
-           form.ClaimUid.empty() ? QVariantList{}
-                                 : QVariantList{QString::fromStdString(form.ClaimUid)});
+    if (form.ClaimUid.empty()) {
+        Change(form,
+               QStringLiteral("state = 'stock', issued_on = NULL, issued_by = NULL, "
+                              "issued_workstation = NULL, claim_uid = NULL"),
+               {}, QStringLiteral("state = 'issued'"));
+        return;
+    }
+    // A form claimed for a known policy goes back only from that claim, and only while no policy
+    // of the register carries it.
+    const QString uid = QString::fromStdString(form.ClaimUid);
+    const QVariantList where{ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)};
+    Reconnecting(store_.Database(), [&] {
+        TSqlTransaction transaction(store_.Database());
+        const int released =
+            transaction
+                .Run(QStringLiteral("UPDATE form_numbers SET state = 'stock', issued_on = NULL, "
+                                    "issued_by = NULL, issued_workstation = NULL, claim_uid = ? "
+                                    "WHERE series = ? AND value = ? AND state = 'issued' AND "
+                                    "claim_uid = ? AND NOT EXISTS (SELECT 1 FROM policies "
+                                    "WHERE uid = ?)"),
+                     QVariantList{uid} + where + QVariantList{uid, uid})
+                .numRowsAffected();
+        if (released == 1) {
+            transaction.Commit();
+            return;
+        }
+        // Not issued to this claim: one still on its way finds the form given back.
+        transaction.Run(QStringLiteral("UPDATE form_numbers SET claim_uid = ? "
+                                       "WHERE series = ? AND value = ? AND state = 'stock'"),
+                        QVariantList{uid} + where);
+        transaction.Commit();
+        TSqlTransaction reading(store_.Database());
+        RefuseChange(reading, form);
+    });
 }
 
 void TFormStockStore::MarkSpoiled(const TClaimedForm& form, const std::u16string& reason,
@@ -296,17 +344,28 @@ void TFormStockStore::Change(const TClaimedForm& form, const QString& assignment
     });
 }
 
-// Why the form's state could not change: never received, or in another state.
+// Why the form's state could not change: never received, or in another state. The number is
+// said as printed, in its batch's width, or its series' where no batch brought it.
 void TFormStockStore::RefuseChange(TSqlTransaction& transaction, const TClaimedForm& form) {
     const TStockTexts& texts = StockTexts(MessageLanguage());
-    const std::u16string number = FormNumberText(form.Number);
-    QSqlQuery q = transaction.Run(
-        QStringLiteral("SELECT state FROM form_numbers WHERE series = ? AND value = ?"),
-        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
+    QSqlQuery q =
+        transaction.Run(QStringLiteral("SELECT n.state, b.first_number FROM form_numbers n "
+                                       "JOIN form_batches b ON b.id = n.batch_id "
+                                       "WHERE n.series = ? AND n.value = ?"),
+                        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
     if (!q.next()) {
-        Refuse(texts.NotReceived, {form.Series, number});
+        q.finish();
+        TFormNumber number = form.Number;
+        QSqlQuery widths = transaction.Run(
+            QStringLiteral("SELECT MAX(LENGTH(first_number)) FROM form_batches WHERE series = ?"),
+            {ToQString(form.Series)});
+        if (widths.next() && !widths.value(0).isNull()) {
+            number.Width = widths.value(0).toInt();
+        }
+        Refuse(texts.NotReceived, {form.Series, FormNumberText(number)});
     }
+    const TFormNumber number{form.Number.Value, static_cast<int>(q.value(1).toString().size())};
     Refuse(texts.AlreadyUsed,
-           {form.Series, number,
+           {form.Series, FormNumberText(number),
             texts.States.at(static_cast<std::size_t>(StateNamed(q.value(0).toString())))});
 }
