@@ -267,8 +267,11 @@ INSTANTIATE_TEST_SUITE_P(, FormStock, testing::Values("SQLite", "PostgreSQL"));
 // What the README's office set-up grants for the forms: the operators' role (there notary) reads
 // the stock, issues forms and marks them spoiled; the supervisor (a member of that role) also
 // receives batches, marks forms lost and writes the write-off acts.
+// The policies' own grants as the README gives them too: a form goes back only while no policy
+// carries it, and the report tells the issued forms none carries.
 const QStringList kOperatorsGrants{
     QStringLiteral("GRANT SELECT ON schema_version TO %1"),
+    QStringLiteral("GRANT SELECT ON policies TO %1"),
     QStringLiteral("GRANT SELECT ON form_batches, form_numbers TO %1"),
     QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
                    "spoiled_by, spoiled_reason, claim_uid) ON form_numbers TO %1"),
