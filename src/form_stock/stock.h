@@ -41,4 +41,6 @@ struct TStockForm {
     std::optional<std::chrono::year_month_day> ActDate{};
     // The number as the register holds it, where it is no form number: shown, not counted.
     std::u16string Unreadable{};
+    // Issued, and no policy of the register carries it.
+    bool WithoutPolicy = false;
 };

@@ -103,7 +103,9 @@ TFormCount CountOf(const TRangeBuilder& builder) {
 } // namespace
 
 TStockReport BuildStockReport(const std::vector<TFormBatch>& batches,
-                              const std::vector<TStockForm>& forms, Day from, Day to) {
+                              const std::vector<TStockForm>& forms, Day from, Day to, Day today) {
+    // Issued before this day: a whole day has passed since.
+    const Day strandedBefore{std::chrono::sys_days(today) - std::chrono::days(1)};
     TStockReport report{.From = from, .To = to};
     // Series by series, each batch's numbers and each form in ascending order of their values.
     std::map<std::u16string, std::vector<const TFormBatch*>> batchesOf;
@@ -145,7 +147,7 @@ TStockReport BuildStockReport(const std::vector<TFormBatch>& batches,
                   [](const TStockForm* a, const TStockForm* b) { return a->Value < b->Value; });
 
         TSeriesBuilder builder(from, to);
-        TRangeBuilder nowhere, notReceived, twice;
+        TRangeBuilder nowhere, notReceived, twice, stranded;
         std::size_t f = 0;
         for (std::size_t r = 0; r < received.size(); ++r) {
             const TReceived& number = received[r];
@@ -165,6 +167,10 @@ TStockReport BuildStockReport(const std::vector<TFormBatch>& batches,
                 nowhere.Add(number.Value, number.Width);
             }
             builder.Add(number, form);
+            if (form != nullptr && form->State == TFormState::Issued && form->WithoutPolicy &&
+                form->IssuedOn && *form->IssuedOn < strandedBefore) {
+                stranded.Add(number.Value, number.Width);
+            }
             if (form != nullptr) {
                 for (const TFormState state : {TFormState::Spoiled, TFormState::Lost}) {
                     const auto& on = state == TFormState::Spoiled ? form->SpoiledOn : form->LostOn;
@@ -187,9 +193,11 @@ TStockReport BuildStockReport(const std::vector<TFormBatch>& batches,
         if (!received.empty()) {
             report.Series.push_back(builder.Balance(series));
         }
-        for (const auto& [kind, numbers] : {std::pair{TDiscrepancyKind::Nowhere, &nowhere},
-                                            std::pair{TDiscrepancyKind::NotReceived, &notReceived},
-                                            std::pair{TDiscrepancyKind::ReceivedTwice, &twice}}) {
+        for (const auto& [kind, numbers] :
+             {std::pair{TDiscrepancyKind::Nowhere, &nowhere},
+              std::pair{TDiscrepancyKind::NotReceived, &notReceived},
+              std::pair{TDiscrepancyKind::ReceivedTwice, &twice},
+              std::pair{TDiscrepancyKind::IssuedWithoutPolicy, &stranded}}) {
             if (numbers->Count() > 0) {
                 report.Discrepancies.push_back({kind, series, CountOf(*numbers)});
             }

@@ -32,8 +32,14 @@ struct TWrittenOffForm {
     std::optional<std::chrono::year_month_day> ActDate{};
 };
 
-// Numbers the stock does not account for as it should, whatever the period.
-enum class TDiscrepancyKind { Nowhere = 0, NotReceived = 1, ReceivedTwice = 2 };
+// Numbers the stock does not account for as it should, whatever the period; a form issued more
+// than a day ago that no policy carries (its print never recorded, its claim never given back).
+enum class TDiscrepancyKind {
+    Nowhere = 0,
+    NotReceived = 1,
+    ReceivedTwice = 2,
+    IssuedWithoutPolicy = 3
+};
 struct TDiscrepancy {
     TDiscrepancyKind Kind = TDiscrepancyKind::Nowhere;
     std::u16string Series{};
@@ -61,8 +67,10 @@ struct TStockReport {
 // issued and spoiled within the period is spoiled, one spoiled after the period issued. A number
 // of a batch with no form recorded left on the day its batch came, found nowhere; a form no batch
 // holds counts on no line. Both, and a number two batches hold (counted once, with the earlier),
-// are named among the discrepancies. Batches and forms whose numbers are unreadable count on no
-// line and are listed as the register holds them.
+// are named among the discrepancies, and so is a form issued before yesterday (`today` the day the
+// report is made) that no policy carries. Batches and forms whose numbers are unreadable count on
+// no line and are listed as the register holds them.
 TStockReport BuildStockReport(const std::vector<TFormBatch>& batches,
                               const std::vector<TStockForm>& forms,
-                              std::chrono::year_month_day from, std::chrono::year_month_day to);
+                              std::chrono::year_month_day from, std::chrono::year_month_day to,
+                              std::chrono::year_month_day today);

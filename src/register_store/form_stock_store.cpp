@@ -93,38 +93,49 @@ std::vector<TFormBatch> BatchesOf(QSqlQuery q) {
     return batches;
 }
 
-// Why the form's state could not change: never received, or in another state.
+// Why the form's state could not change: never received, or in another state. The number is
+// said as printed, in its batch's width, or its series' where no batch brought it.
 [[noreturn]] void RefuseChange(TSqlTransaction& transaction, const TClaimedForm& form) {
     const TStockTexts& texts = StockTexts(MessageLanguage());
-    const std::u16string number = FormNumberText(form.Number);
-    QSqlQuery q = transaction.Run(
-        QStringLiteral("SELECT state FROM form_numbers WHERE series = ? AND value = ?"),
-        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
+    QSqlQuery q =
+        transaction.Run(QStringLiteral("SELECT n.state, b.first_number FROM form_numbers n "
+                                       "JOIN form_batches b ON b.id = n.batch_id "
+                                       "WHERE n.series = ? AND n.value = ?"),
+                        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
     if (!q.next()) {
-        Refuse(texts.NotReceived, {form.Series, number});
+        q.finish();
+        TFormNumber number = form.Number;
+        QSqlQuery widths = transaction.Run(
+            QStringLiteral("SELECT MAX(LENGTH(first_number)) FROM form_batches WHERE series = ?"),
+            {ToQString(form.Series)});
+        if (widths.next() && !widths.value(0).isNull()) {
+            number.Width = widths.value(0).toInt();
+        }
+        Refuse(texts.NotReceived, {form.Series, FormNumberText(number)});
     }
+    const TFormNumber number{form.Number.Value, static_cast<int>(q.value(1).toString().size())};
     Refuse(texts.AlreadyUsed,
-           {form.Series, number,
+           {form.Series, FormNumberText(number),
             texts.States.at(static_cast<std::size_t>(StateNamed(q.value(0).toString())))});
-}
 
-// Changes a form's state where `condition` holds; otherwise throws saying why it could not.
-void ChangeIn(TSqlTransaction& transaction, const TClaimedForm& form, const QString& assignments,
-              const QVariantList& values, const QString& condition,
-              const QVariantList& conditionValues = {}) {
-    QVariantList bound = values;
-    bound << ToQString(form.Series) << static_cast<qlonglong>(form.Number.Value);
-    bound << conditionValues;
-    const int changed =
-        transaction
-            .Run(QStringLiteral("UPDATE form_numbers SET %1 WHERE series = ? AND value = ? AND %2")
-                     .arg(assignments, condition),
-                 bound)
-            .numRowsAffected();
-    if (changed != 1) {
-        RefuseChange(transaction, form);
+    // Changes a form's state where `condition` holds; otherwise throws saying why it could not.
+    void ChangeIn(TSqlTransaction & transaction, const TClaimedForm& form,
+                  const QString& assignments, const QVariantList& values, const QString& condition,
+                  const QVariantList& conditionValues = {}) {
+        QVariantList bound = values;
+        bound << ToQString(form.Series) << static_cast<qlonglong>(form.Number.Value);
+        bound << conditionValues;
+        const int changed =
+            transaction
+                .Run(QStringLiteral(
+                         "UPDATE form_numbers SET %1 WHERE series = ? AND value = ? AND %2")
+                         .arg(assignments, condition),
+                     bound)
+                .numRowsAffected();
+        if (changed != 1) {
+            RefuseChange(transaction, form);
+        }
     }
-}
 
 } // namespace
 
@@ -191,13 +202,27 @@ std::vector<TStockForm> TFormStockStore::Forms() {
         while (inStock.next()) {
             forms.push_back(FormFrom(inStock));
         }
-        QSqlQuery issued = Run(store_.Database(),
-                               QStringLiteral("SELECT series, value, issued_on FROM form_numbers "
-                                              "WHERE state = 'issued'"));
+        // A policy carries its form by its uid, or (one printed before claims kept it) by the
+        // number as printed, in its batch's width.
+        const QString printed =
+            IsPostgres(store_.Database())
+                ? QStringLiteral("lpad(CAST(n.value AS TEXT), length(b.first_number), '0')")
+                : QStringLiteral("substr('000000000000000000' || n.value, "
+                                 "-length(b.first_number))");
+        QSqlQuery issued = Run(
+            store_.Database(),
+            QStringLiteral("SELECT n.series, n.value, n.issued_on, "
+                           "EXISTS (SELECT 1 FROM policies p WHERE p.uid = n.claim_uid) OR "
+                           "EXISTS (SELECT 1 FROM policies p WHERE p.form_series = n.series AND "
+                           "p.form_number = %1) "
+                           "FROM form_numbers n JOIN form_batches b ON b.id = n.batch_id "
+                           "WHERE n.state = 'issued'")
+                .arg(printed));
         while (issued.next()) {
             TStockForm& form = forms.emplace_back(FormFrom(issued));
             form.State = TFormState::Issued;
             form.IssuedOn = DayOf(issued.value(2));
+            form.WithoutPolicy = !issued.value(3).toBool();
         }
         QSqlQuery writtenOff =
             Run(store_.Database(),
@@ -278,10 +303,40 @@ TFormNumber TFormStockStore::Claim(const std::u16string& series, TFormNumber num
 }
 
 void TFormStockStore::Release(const TClaimedForm& form) {
+    if (form.ClaimUid.empty()) {
+        Reconnecting(store_.Database(), [&] {
+            TSqlTransaction transaction(store_.Database());
+            ReleaseIn(transaction, form);
+            transaction.Commit();
+        });
+        return;
+    }
+    // A form claimed for a known policy goes back only from that claim, and only while no policy
+    // of the register carries it.
+    const QString uid = QString::fromStdString(form.ClaimUid);
+    const QVariantList where{ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)};
     Reconnecting(store_.Database(), [&] {
         TSqlTransaction transaction(store_.Database());
-        ReleaseIn(transaction, form);
+        const int released =
+            transaction
+                .Run(QStringLiteral("UPDATE form_numbers SET state = 'stock', issued_on = NULL, "
+                                    "issued_by = NULL, issued_workstation = NULL, claim_uid = ? "
+                                    "WHERE series = ? AND value = ? AND state = 'issued' AND "
+                                    "claim_uid = ? AND NOT EXISTS (SELECT 1 FROM policies "
+                                    "WHERE uid = ?)"),
+                     QVariantList{uid} + where + QVariantList{uid, uid})
+                .numRowsAffected();
+        if (released == 1) {
+            transaction.Commit();
+            return;
+        }
+        // Not issued to this claim: one still on its way finds the form given back.
+        transaction.Run(QStringLiteral("UPDATE form_numbers SET claim_uid = ? "
+                                       "WHERE series = ? AND value = ? AND state = 'stock'"),
+                        QVariantList{uid} + where);
         transaction.Commit();
+        TSqlTransaction reading(store_.Database());
+        RefuseChange(reading, form);
     });
 }
 
@@ -330,11 +385,19 @@ TFormNumber ClaimIn(TSqlTransaction& transaction, const TActingUser& actor,
                     const TClaimedForm& form, std::chrono::year_month_day day) {
     const QVariant uid = form.ClaimUid.empty() ? QVariant(QMetaType(QMetaType::QString))
                                                : QString::fromStdString(form.ClaimUid);
-    ChangeIn(transaction, form,
-             QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
-                            "issued_workstation = ?, claim_uid = ?"),
-             {Day(day), actor.User, actor.Workstation, uid},
-             QStringLiteral("(state = 'stock' OR (state = 'issued' AND claim_uid = ?))"), {uid});
+    const QString assignments = QStringLiteral("state = 'issued', issued_on = ?, issued_by = ?, "
+                                               "issued_workstation = ?, claim_uid = ?");
+    if (form.ClaimUid.empty()) {
+        ChangeIn(transaction, form, assignments, {Day(day), actor.User, actor.Workstation, uid},
+                 QStringLiteral("state = 'stock'"));
+    } else {
+        // A form given back from this policy's claim keeps its uid: the same claim arriving late
+        // (its call left unanswered and the form given back meanwhile) does not take it again.
+        ChangeIn(transaction, form, assignments, {Day(day), actor.User, actor.Workstation, uid},
+                 QStringLiteral("((state = 'stock' AND (claim_uid IS NULL OR claim_uid <> ?)) OR "
+                                "(state = 'issued' AND claim_uid = ?))"),
+                 {uid, uid});
+    }
     QSqlQuery q =
         transaction.Run(QStringLiteral("SELECT b.first_number FROM form_numbers n "
                                        "JOIN form_batches b ON b.id = n.batch_id "

@@ -1,5 +1,6 @@
 #include "register_delivery.h"
 
+#include "form_stock_store.h"
 #include "platform/qt_conversions.h"
 #include "sql_statements.h"
 #include "texts/messages.h"
@@ -72,7 +73,8 @@ void TRegisterDelivery::DeliverWithin(std::chrono::milliseconds limit) {
     // A register that failed is not waited for: its records wait in the journal.
     const auto waiting = [this] {
         try {
-            return inFlight_ || (problem_.isEmpty() && Backlog().Count > 0);
+            return inFlight_ ||
+                   (problem_.isEmpty() && (Backlog().Count > 0 || journal_.NextToRelease()));
         } catch (const TRegisterError&) {
             return false;
         }
@@ -87,31 +89,69 @@ void TRegisterDelivery::DeliverNext() {
     if (inFlight_) {
         return;
     }
+    std::optional<TJournalClaim> release;
     std::optional<TJournalEntry> next;
     try {
-        next = journal_.NextToDeliver();
+        release = journal_.NextToRelease();
+        if (!release) {
+            next = journal_.NextToDeliver();
+        }
     } catch (const TRegisterError& e) {
         Failed(attempt_, QString::fromUtf8(e.what()));
         return;
     }
-    if (!next) {
-        return;
+    if (release) {
+        Release(std::move(*release));
+    } else if (next) {
+        Deliver(std::move(*next));
     }
+}
+
+void TRegisterDelivery::Release(TJournalClaim claim) {
     inFlight_ = true;
     const std::uint64_t attempt = ++attempt_;
-    const std::int64_t seq = next->Seq;
+    thread_->PostOpening([replies = replies_, self = this, attempt,
+                          claim = std::move(claim)](const TStoreThread::TOpen& store) {
+        std::optional<QString> failure;
+        try {
+            TFormStockStore(store()).Release({claim.Series, claim.Number, claim.Uid});
+        } catch (const TStockError&) {
+            // The register holds the form for none of this claim's: nothing to take back.
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        replies->Send([self, attempt, uid = claim.Uid, failure] {
+            if (failure) {
+                self->Failed(attempt, *failure);
+            } else {
+                self->Released(attempt, uid);
+            }
+        });
+    });
+}
+
+void TRegisterDelivery::Deliver(TJournalEntry next) {
+    inFlight_ = true;
+    const std::uint64_t attempt = ++attempt_;
+    const std::int64_t seq = next.Seq;
     // The delivery is reached only through the channel, on its own thread, while it lives.
     thread_->PostOpening(
         [replies = replies_, self = this, attempt, seq,
-         record = std::move(next->Record)](const TStoreThread::TOpen& store) mutable {
+         record = std::move(next.Record)](const TStoreThread::TOpen& store) mutable {
             std::optional<QString> failure;
+            bool refused = false;
             try {
                 AddKeepingEveryPrint(store(), record);
+            } catch (const TStatementFailed& e) {
+                failure = QString::fromUtf8(e.what());
+                refused = e.DataRefused();
             } catch (const std::exception& e) {
                 failure = QString::fromUtf8(e.what());
             }
-            replies->Send([self, attempt, seq, failure] {
-                if (failure) {
+            replies->Send([self, attempt, seq, failure, refused] {
+                if (refused) {
+                    self->Refused(attempt, seq, *failure);
+                } else if (failure) {
                     self->Failed(attempt, *failure);
                 } else {
                     self->Delivered(attempt, seq);
@@ -132,13 +172,48 @@ void TRegisterDelivery::Delivered(std::uint64_t attempt, std::int64_t seq) {
         Failed(attempt, QString::fromUtf8(e.what()));
         return;
     }
-    wait_ = kFirstWait;
-    problem_.clear();
-    TellChanged();
+    GoOn();
     if (OnDelivered) {
         OnDelivered();
     }
     DeliverNext();
+}
+
+void TRegisterDelivery::Refused(std::uint64_t attempt, std::int64_t seq, const QString& reason) {
+    if (attempt != attempt_) {
+        return;
+    }
+    inFlight_ = false;
+    try {
+        journal_.Refused(seq, reason);
+    } catch (const TRegisterError& e) {
+        Failed(attempt, QString::fromUtf8(e.what()));
+        return;
+    }
+    GoOn();
+    DeliverNext();
+}
+
+void TRegisterDelivery::Released(std::uint64_t attempt, const std::string& uid) {
+    if (attempt != attempt_) {
+        return;
+    }
+    inFlight_ = false;
+    try {
+        journal_.Released(uid);
+    } catch (const TRegisterError& e) {
+        // Taken back again, the form is found in stock already.
+        Failed(attempt, QString::fromUtf8(e.what()));
+        return;
+    }
+    GoOn();
+    DeliverNext();
+}
+
+void TRegisterDelivery::GoOn() {
+    wait_ = kFirstWait;
+    problem_.clear();
+    TellChanged();
 }
 
 void TRegisterDelivery::Failed(std::uint64_t attempt, const QString& reason) {

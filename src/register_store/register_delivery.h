@@ -14,11 +14,13 @@
 
 // Takes the journal's printed records into the register, oldest first, one at a time, each
 // exactly once (the register knows a record by its uid, so a delivery tried again after its reply
-// was lost adds nothing). Runs on the window's event loop and never waits for the register: the
-// register's calls run on a thread of their own, and a register out of reach is tried again,
-// sooner at first and then less often, and whenever a new record is printed. A call that has not
-// answered for a while (a server frozen mid-call) is left behind and the record tried again on a
-// new connection.
+// was lost adds nothing); before them, gives back to stock the forms of claims whose page never
+// came out. A record the register refuses for what it holds (not for want of a connection) is set
+// aside with the register's reason and the records after it go on. Runs on the window's event loop
+// and never waits for the register: the register's calls run on a thread of their own, and a
+// register out of reach is tried again, sooner at first and then less often, and whenever a new
+// record is printed. A call that has not answered for a while (a server frozen mid-call) is left
+// behind and the record tried again on a new connection.
 class TRegisterDelivery : public QObject {
   public:
     TRegisterDelivery(TRegisterJournal& journal, TRegisterConnection connection);
@@ -47,7 +49,13 @@ class TRegisterDelivery : public QObject {
 
   private:
     void DeliverNext();
+    void Release(TJournalClaim claim);
+    void Deliver(TJournalEntry next);
     void Delivered(std::uint64_t attempt, std::int64_t seq);
+    void Refused(std::uint64_t attempt, std::int64_t seq, const QString& reason);
+    void Released(std::uint64_t attempt, const std::string& uid);
+    // A call answered: the next goes at once, and the problem is no more.
+    void GoOn();
     void Failed(std::uint64_t attempt, const QString& reason);
     void CheckAnswering();
     void TellChanged();

@@ -12,9 +12,28 @@ QString Reason(const QSqlError& error) {
     return text.isEmpty() ? ToQString(Messages().UnknownReason) : text;
 }
 
+namespace {
+
+// PostgreSQL's SQLSTATE has five characters; SQLite's extended codes are numbers below 10000.
+bool RefusedForItsData(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (code.size() == 5) {
+        return code.startsWith(u"22") || code.startsWith(u"23") || code.startsWith(u"54");
+    }
+    bool number = false;
+    const int extended = code.toInt(&number);
+    // The primary code is the extended code's low byte.
+    constexpr int kTooBig = 18, kConstraint = 19, kMismatch = 20;
+    const int primary = extended & 0xff;
+    return number && (primary == kTooBig || primary == kConstraint || primary == kMismatch);
+}
+
+} // namespace
+
 TStatementFailed::TStatementFailed(const QSqlError& error)
     : TRegisterError(Reason(error).toStdString()),
-      uniqueViolation_(error.nativeErrorCode() == u"2067" || error.nativeErrorCode() == u"23505") {}
+      uniqueViolation_(error.nativeErrorCode() == u"2067" || error.nativeErrorCode() == u"23505"),
+      dataRefused_(RefusedForItsData(error)) {}
 
 bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& values) {
     query.setForwardOnly(true);

@@ -19,9 +19,15 @@ class TStatementFailed : public TRegisterError {
     explicit TStatementFailed(const QSqlError& error);
     // SQLite's extended code 2067, PostgreSQL's SQLSTATE 23505.
     bool UniqueViolation() const { return uniqueViolation_; }
+    // Refused for what the statement would write (a value too long or of the wrong kind, a
+    // constraint, a row past the database's limits), not for the connection: sent again as it
+    // is, it is refused again. PostgreSQL's SQLSTATE classes 22, 23 and 54; SQLite's constraint,
+    // too-big and mismatch codes.
+    bool DataRefused() const { return dataRefused_; }
 
   private:
     bool uniqueViolation_;
+    bool dataRefused_;
 };
 
 // Runs one statement, the values bound to its "?" in order, its rows to be read forward only.

@@ -70,6 +70,15 @@ struct TMessageTexts {
     // Beside DeliveryProblem: "%1" how many of the journal's records could not be read and were set
     // aside, "%2" the journal's file.
     std::u16string_view JournalSetAside;
+    // A file or folder of the journal's that cannot be written: "%1" its path.
+    std::u16string_view CannotWrite;
+    // A record being printed that is no longer this program's to move on (another program took
+    // it as left behind, or it is gone): "%1" its place in the journal.
+    std::u16string_view JournalRecordGone;
+    // A printed policy the register refused for what it holds, set aside in the journal, on the
+    // tooltip: "%1" the register, "%2" when it was printed (local), "%3" the notary, "%4" the
+    // register's reason, "%5" the journal's file; and beside the menu, "%1" how many.
+    std::u16string_view DeliveryRefused, DeliveryRefusedCount;
 };
 
 const TMessageTexts& MessageTexts(TLanguage language);

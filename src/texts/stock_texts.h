@@ -30,8 +30,8 @@ struct TStockTexts {
     std::array<std::u16string_view, 7> ReportLines;
     std::array<std::u16string_view, 4> States; // in TFormState order
     // Numbers no batch and no state account for as one: received but nowhere now, used but never
-    // received, received in two batches.
-    std::array<std::u16string_view, 3> Discrepancies;
+    // received, received in two batches, issued more than a day ago with no policy carrying it.
+    std::array<std::u16string_view, 4> Discrepancies;
 
     // Messages. "%1" the text typed.
     std::u16string_view NotAFormNumber, NoSeries, NoReason, FirstAfterLast;

@@ -75,6 +75,18 @@ const QString kKeepsStockKey = QStringLiteral("KeepsStock");
 // or office server answers in milliseconds.
 constexpr std::chrono::milliseconds kStockCheckWithin{150};
 
+// A step of the journal's before page one is sent; one it cannot take stops the print, saying why.
+template <typename Step> void InJournal(const TRegisterJournal& journal, const Step& step) {
+    try {
+        step();
+    } catch (const TRegisterError& e) {
+        throw std::runtime_error(
+            ToQString(Messages().JournalUnavailable)
+                .arg(QDir::toNativeSeparators(journal.Path()), QString::fromUtf8(e.what()))
+                .toStdString());
+    }
+}
+
 } // namespace
 
 TForm1::TForm1(TDesktop& desktop)
@@ -139,8 +151,10 @@ void TForm1::DeliverBeforeClosing() {
     }
 }
 
+// Only about what a program no longer running left: a page another window is printing now is
+// that window's to record.
 void TForm1::AskAboutUnfinishedPrints() {
-    for (const TJournalEntry& entry : journal_->BeingPrintedEntries()) {
+    for (const TJournalEntry& entry : journal_->AbandonedEntries()) {
         const TPolicyRecord& r = entry.Record;
         const QString question =
             ToQString(Messages().UnfinishedPrint)
@@ -152,6 +166,8 @@ void TForm1::AskAboutUnfinishedPrints() {
             journal_->Forget(entry.Seq);
         }
     }
+    journal_->ReleaseAbandonedClaims();
+    delivery_->Wake();
 }
 
 void TForm1::ShowBacklog() {
@@ -174,9 +190,22 @@ void TForm1::ShowBacklog() {
                         .arg(backlog.SetAside)
                         .arg(QDir::toNativeSeparators(journal_->Path()));
     }
+    for (const TRefusedEntry& refused : backlog.Refused) {
+        problems << ToQString(Messages().DeliveryRefused)
+                        .arg(register_->Connection().Name(),
+                             QString::fromStdString(
+                                 ShortLocalTime(refused.PrintedAtUtc, LocalUtcOffsets())),
+                             ToQString(refused.NotaryName), refused.Reason,
+                             QDir::toNativeSeparators(journal_->Path()));
+    }
     RegisterBacklog->setToolTip(problems.join(u'\n'));
     if (backlog.Count == 0) {
-        RegisterBacklog->clear();
+        if (backlog.Refused.empty()) {
+            RegisterBacklog->clear();
+        } else {
+            RegisterBacklog->setText(
+                ToQString(Messages().DeliveryRefusedCount).arg(backlog.Refused.size()));
+        }
         return;
     }
     RegisterBacklog->setText(
@@ -242,14 +271,7 @@ void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
         record.FormSeries = form->Series;
         record.FormNumber = FormNumberText(form->Number);
     }
-    try {
-        printing.Begin(record);
-    } catch (const TRegisterError& e) {
-        throw std::runtime_error(
-            ToQString(Messages().JournalUnavailable)
-                .arg(QDir::toNativeSeparators(journal_->Path()), QString::fromUtf8(e.what()))
-                .toStdString());
-    }
+    InJournal(*journal_, [&] { printing.Begin(record); });
 }
 
 bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed, const std::string& uid) {
@@ -284,8 +306,22 @@ bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed, const std::string& u
         const std::u16string chosen = dialog.SeriesChosen();
         try {
             const TFormNumber typed = ReadFormNumber(dialog.NumberTyped());
-            claimed =
-                TClaimedForm{chosen, stock_->Claim(chosen, typed, desktop_.Today(), uid), uid};
+            // Noted first: a program that ends before its page is recorded leaves the form to
+            // go back at the next start.
+            InJournal(*journal_, [&] { journal_->Claiming({uid, chosen, typed}); });
+            try {
+                claimed =
+                    TClaimedForm{chosen, stock_->Claim(chosen, typed, desktop_.Today(), uid), uid};
+            } catch (const TStockError&) {
+                journal_->ClaimRefused(uid);
+                throw;
+            } catch (...) {
+                // Not answered in time, or not known to be done: the form may be this policy's
+                // all the same, and goes back once the register answers.
+                journal_->ReleaseClaim(uid);
+                delivery_->Wake();
+                throw;
+            }
             seriesInUse_ = chosen;
             lastForm_ = claimed;
             return true;
@@ -585,12 +621,29 @@ void TForm1::Button1Click() {
                                   delivery_->Wake();
                               }});
     } catch (...) {
-        // A page that never reached the printer spent no form: it goes back to stock.
-        if (form && !sent) {
-            RunGuarded(desktop_, this, [this, &form] { stock_->Release(*form); });
+        if (!sent) {
+            RunGuarded(desktop_, this,
+                       [this, &printing, &form, &uid] { GiveBackUnprinted(printing, form, uid); });
         }
         throw;
     }
+}
+
+void TForm1::GiveBackUnprinted(TPrintingRecord& printing, const std::optional<TClaimedForm>& form,
+                               const std::string& uid) {
+    if (form) {
+        journal_->ReleaseClaim(uid);
+        try {
+            stock_->Release(*form);
+            journal_->Released(uid);
+        } catch (const TStockError&) {
+            // Held for none of this claim's: nothing to give back.
+            journal_->Released(uid);
+        } catch (const TRegisterError&) {
+            delivery_->Wake();
+        }
+    }
+    printing.Forget();
 }
 
 TPageOneInput TForm1::ReadPageOne() const {

@@ -194,6 +194,10 @@ class TForm1 : public QMainWindow {
     // Before page one is sent, in an office that keeps forms: the form it goes on, offered and
     // claimed from stock. False when the operator cancels: nothing is printed, no form spent.
     bool TakeForm(std::optional<TClaimedForm>& claimed, const std::string& uid);
+    // A page one that never reached the printer: its record goes, and its form back to stock, at
+    // once or, while the register does not answer, later from the journal.
+    void GiveBackUnprinted(TPrintingRecord& printing, const std::optional<TClaimedForm>& form,
+                           const std::string& uid);
 
     TDesktop& desktop_;
     TQtTranslations qtTranslations_;

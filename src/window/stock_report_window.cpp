@@ -51,7 +51,7 @@ void Commit(QSaveFile& file) {
 TStockReportWindow::TStockReportWindow(QWidget* parent, TFormStockCalls& stock, TDesktop& desktop,
                                        TLanguage language, std::chrono::year_month_day today)
     : QDialog(parent), desktop_(desktop), language_(language), batches_(stock.Batches()),
-      forms_(stock.Forms()) {
+      forms_(stock.Forms()), today_(today) {
     const TStockTexts& texts = StockTexts(language);
     setWindowTitle(ToQString(texts.ReportTitle));
     resize(1000, 600);
@@ -103,7 +103,7 @@ TStockReportWindow::TStockReportWindow(QWidget* parent, TFormStockCalls& stock, 
 
 void TStockReportWindow::Rebuild() {
     report_ = BuildStockReport(batches_, forms_, ToYearMonthDay(From->date()),
-                               ToYearMonthDay(To->date()));
+                               ToYearMonthDay(To->date()), today_);
     const auto rows = StockReportRows(report_, language_);
     // The title row is the window's; the heading row the table's.
     Table->clear();

@@ -44,5 +44,6 @@ class TStockReportWindow : public QDialog {
     TLanguage language_;
     std::vector<TFormBatch> batches_;
     std::vector<TStockForm> forms_;
+    std::chrono::year_month_day today_;
     TStockReport report_;
 };

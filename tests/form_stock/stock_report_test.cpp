@@ -70,7 +70,7 @@ std::vector<std::string> WrittenOffOf(const TStockReport& report) {
 }
 
 std::vector<std::string> DiscrepanciesOf(const TStockReport& report) {
-    const char* kinds[] = {"nowhere", "not received", "received twice"};
+    const char* kinds[] = {"nowhere", "not received", "received twice", "without policy"};
     std::vector<std::string> found;
     for (const TDiscrepancy& d : report.Discrepancies) {
         found.push_back(std::string(kinds[static_cast<std::size_t>(d.Kind)]) + " " +
@@ -81,6 +81,8 @@ std::vector<std::string> DiscrepanciesOf(const TStockReport& report) {
 }
 
 constexpr Day kFrom = 2027y / March / 1, kTo = 2027y / March / 31;
+// The day the report is made.
+constexpr Day kToday = 2027y / April / 10;
 
 // Series A in March 2027. Lines: start, received, issued, spoiled, lost, nowhere, end.
 TEST(StockReport, LinesAddUpAndNameEveryNumber) {
@@ -162,7 +164,7 @@ TEST(StockReport, LinesAddUpAndNameEveryNumber) {
          {}},
     };
     for (const auto& c : cases) {
-        const TStockReport report = BuildStockReport(c.Batches, c.Forms, kFrom, kTo);
+        const TStockReport report = BuildStockReport(c.Batches, c.Forms, kFrom, kTo, kToday);
         ASSERT_EQ(report.Series.size(), 1u) << c.Name;
         const TSeriesBalance& a = report.Series[0];
         EXPECT_EQ(a.Series, u"A") << c.Name;
@@ -182,13 +184,31 @@ TEST(StockReport, SeriesEachHaveTheirOwnBalance) {
     const TStockReport report = BuildStockReport(
         {Received(u"01", u"03", 2027y / March / 1, u"Б"),
          Received(u"01", u"02", 2027y / February / 1, u"A")},
-        InStock(1, 3, u"Б") + std::vector{Issued(1, 2027y / March / 3)} + InStock(2, 2), kFrom,
-        kTo);
+        InStock(1, 3, u"Б") + std::vector{Issued(1, 2027y / March / 3)} + InStock(2, 2), kFrom, kTo,
+        kToday);
     ASSERT_EQ(report.Series.size(), 2u);
     EXPECT_EQ(report.Series[0].Series, u"A");
     EXPECT_EQ(LinesOf(report.Series[0])[static_cast<std::size_t>(TStockLine::Issued)], "1: 01");
     EXPECT_EQ(report.Series[1].Series, u"Б");
     EXPECT_EQ(LinesOf(report.Series[1])[static_cast<std::size_t>(TStockLine::End)], "3: 01–03");
+}
+
+// A form issued and carried by no policy (its print never recorded, its claim never given back)
+// is named once a whole day has passed since its day, whatever the period; one a policy carries,
+// one issued yesterday, and one spoiled since, are not.
+TEST(StockReport, AFormIssuedWithNoPolicyForOverADayIsADiscrepancy) {
+    const auto withoutPolicy = [](TStockForm form) {
+        form.WithoutPolicy = true;
+        return form;
+    };
+    const TStockReport report = BuildStockReport(
+        {Received(u"01", u"06", 2027y / February / 1)},
+        {withoutPolicy(Issued(1, 2027y / March / 2)), withoutPolicy(Issued(2, 2027y / April / 8)),
+         withoutPolicy(Issued(3, 2027y / April / 9)), Issued(4, 2027y / April / 1),
+         withoutPolicy(Spoiled(Issued(5, 2027y / March / 2), 2027y / March / 3, u"замялся")),
+         withoutPolicy(Issued(6, 2027y / April / 10))},
+        2027y / January / 1, 2027y / January / 31, kToday);
+    EXPECT_EQ(DiscrepanciesOf(report), std::vector<std::string>{"without policy A 2: 01–02"});
 }
 
 // The CSV read back apart from the writer: the title with the period, the heading, a series'
@@ -200,7 +220,7 @@ TEST(StockReport, CsvReadsBackAsTheRowsShown) {
                          std::vector{Spoiled(Issued(1, 2027y / March / 2), 2027y / March / 3,
                                              u"=HYPERLINK()", u"А-1")} +
                              InStock(2, 2) + InStock(4, 4),
-                         kFrom, kTo);
+                         kFrom, kTo, kToday);
     const std::string csv = StockReportCsv(report, TLanguage::Russian);
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(csv.find("\r\n"), std::string::npos);

@@ -96,8 +96,8 @@ TEST_P(FormStock, FormsAreOfferedLowestFirstAndTakenOnce) {
               "Бланк серии АБ номер 0012347 не испорчен и не утрачен: акт пишется только "
               "списанному бланку");
 
-    const TStockReport report =
-        BuildStockReport(stock.Batches(), stock.Forms(), 2027y / March / 1, 2027y / March / 31);
+    const TStockReport report = BuildStockReport(stock.Batches(), stock.Forms(), 2027y / March / 1,
+                                                 2027y / March / 31, 2027y / March / 31);
     ASSERT_EQ(report.Series.size(), 1u);
     const auto line = [&](TStockLine l) { return RangesText(report.Series[0].Line(l).Ranges); };
     EXPECT_EQ(line(TStockLine::Received), u"0012345–0012349");
@@ -222,7 +222,7 @@ TEST_P(FormStock, NumbersThatAreNoneAreShownNotTrusted) {
     ASSERT_EQ(forms.size(), Sqlite() ? 4u : 3u);
 
     const TStockReport report =
-        BuildStockReport(batches, forms, 2027y / March / 1, 2027y / March / 31);
+        BuildStockReport(batches, forms, 2027y / March / 1, 2027y / March / 31, 2027y / March / 31);
     ASSERT_EQ(report.Series.size(), 1u);
     EXPECT_EQ(report.Series[0].Line(TStockLine::End).Quantity, 3);
     EXPECT_TRUE(report.Discrepancies.empty());
@@ -248,13 +248,87 @@ TEST_P(FormStock, NumbersThatAreNoneAreShownNotTrusted) {
     EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{2, 2}));
 }
 
+// A form goes back to stock only from the claim it was issued to and while no policy carries it;
+// a claim arriving after its form was given back (its call left unanswered meanwhile) does not
+// take it again, while another policy's does.
+TEST_P(FormStock, AFormGoesBackOnlyFromItsOwnClaimAndNotToALateClaim) {
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    TFormBatch batch = Batch(u"АБ", u"01", u"03");
+    stock.Receive(batch);
+
+    // Given back before its claim arrived: the claim comes late and is refused.
+    EXPECT_FALSE(StockRefusal([&] { stock.Release({u"АБ", {1, 2}, "late"}); }).empty());
+    EXPECT_FALSE(StockRefusal([&] { stock.Claim(u"АБ", {1, 2}, kMarch5, "late"); }).empty());
+    EXPECT_EQ(stock.Claim(u"АБ", {1, 2}, kMarch5, "other"), (TFormNumber{1, 2}));
+
+    // Carried by its policy, a form stays issued.
+    EXPECT_EQ(stock.Claim(u"АБ", {2, 2}, kMarch5, "printed"), (TFormNumber{2, 2}));
+    TPolicyRecord policy = Record(u"Каримов", "2027-03-05T09:00:00Z");
+    policy.Uid = "printed";
+    policy.FormSeries = u"АБ";
+    policy.FormNumber = u"02";
+    store.Add(policy);
+    EXPECT_FALSE(StockRefusal([&] { stock.Release({u"АБ", {2, 2}, "printed"}); }).empty());
+    EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{3, 2}));
+}
+
+// The report's forms say which issued ones no policy carries: not one a policy carries by the
+// claim's uid, nor one claimed before claims were kept that a policy carries by its number as
+// printed.
+TEST_P(FormStock, IssuedFormsNoPolicyCarriesAreTold) {
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    TFormBatch batch = Batch(u"АБ", u"0001", u"0004");
+    stock.Receive(batch);
+    stock.Claim(u"АБ", {1, 1}, kMarch5, "by-uid");
+    stock.Claim(u"АБ", {2, 1}, kMarch5);
+    stock.Claim(u"АБ", {3, 1}, kMarch5, "never-printed");
+    TPolicyRecord byUid = Record(u"Каримов", "2027-03-05T09:00:00Z");
+    byUid.Uid = "by-uid";
+    store.Add(byUid);
+    TPolicyRecord byNumber = Record(u"Алиев", "2027-03-05T09:01:00Z");
+    byNumber.Uid = "by-number";
+    byNumber.FormSeries = u"АБ";
+    byNumber.FormNumber = u"0002";
+    store.Add(byNumber);
+    std::set<std::int64_t> withoutPolicy;
+    for (const TStockForm& form : stock.Forms()) {
+        if (form.WithoutPolicy) {
+            EXPECT_EQ(form.State, TFormState::Issued);
+            withoutPolicy.insert(form.Value);
+        }
+    }
+    EXPECT_EQ(withoutPolicy, std::set<std::int64_t>{3});
+}
+
+// A number refused is said as printed, in its series' width, however it was typed.
+TEST_P(FormStock, ARefusedNumberIsSaidAsPrinted) {
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    TFormBatch batch = Batch(u"АБ", u"0000001", u"0000003");
+    stock.Receive(batch);
+    stock.Claim(u"АБ", {2, 1}, kMarch5);
+    EXPECT_EQ(StockRefusal([&] {
+                  stock.Claim(u"АБ", {2, 1}, kMarch5);
+              }),
+              "Бланка серии АБ номер 0000002 нет на складе: он уже выдан");
+    EXPECT_EQ(StockRefusal([&] {
+                  stock.Claim(u"АБ", {9, 1}, kMarch5);
+              }),
+              "Бланк серии АБ номер 0000009 не поступал");
+}
+
 INSTANTIATE_TEST_SUITE_P(, FormStock, testing::Values("SQLite", "PostgreSQL"));
 
 // What the README's office set-up grants for the forms: the operators' role (there notary) reads
 // the stock, issues forms and marks them spoiled; the supervisor (a member of that role) also
 // receives batches, marks forms lost and writes the write-off acts.
+// The policies' own grants as the README gives them too: a form goes back only while no policy
+// carries it, and the report tells the issued forms none carries.
 const QStringList kOperatorsGrants{
     QStringLiteral("GRANT SELECT ON schema_version TO %1"),
+    QStringLiteral("GRANT SELECT ON policies TO %1"),
     QStringLiteral("GRANT SELECT ON form_batches, form_numbers TO %1"),
     QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
                    "spoiled_by, spoiled_reason, claim_uid) ON form_numbers TO %1"),
@@ -362,8 +436,9 @@ TEST(FormStockGrants, OperatorsIssueAndSpoilTheSupervisorAlsoReceivesAndWritesOf
         EXPECT_TRUE(error.nativeErrorCode() == u"42501" || error.nativeErrorCode() == u"23514")
             << sql << ": " << error.text().toStdString();
     }
-    const TStockReport report = BuildStockReport(operators.Batches(), operators.Forms(),
-                                                 2027y / March / 1, 2027y / March / 31);
+    const TStockReport report =
+        BuildStockReport(operators.Batches(), operators.Forms(), 2027y / March / 1,
+                         2027y / March / 31, 2027y / March / 31);
     ASSERT_EQ(report.Series.size(), 1u);
     EXPECT_EQ(report.Series[0].Line(TStockLine::Spoiled).Quantity, 2);
     EXPECT_EQ(report.Series[0].Line(TStockLine::Lost).Quantity, 1);

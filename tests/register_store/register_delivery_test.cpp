@@ -1,6 +1,7 @@
 // Printed policies reach the register exactly once, through the workstation's journal, whatever
 // the register does meanwhile: a reply lost after a commit, a server stopped or frozen.
 #include "platform/qt_conversions.h"
+#include "register_store/record_json.h"
 #include "register_store/register_delivery.h"
 #include "register_store/register_journal.h"
 #include "register_store/store_fixture.h"
@@ -75,6 +76,48 @@ TEST_P(RegisterDelivery, APrintWhoseFormNumberIsTakenGoesInWithoutIt) {
     EXPECT_TRUE(all[1].FormNumber.empty());
     EXPECT_EQ(all[1].Note, FormatText(Messages().FormNumberTakenNote, {u"АБ", u"0012345"}));
     EXPECT_EQ(all[0].NotaryName, u"Усмонов");
+}
+
+// A record the register refuses for what it holds (here a rule of the test's own on the notary's
+// name) is set aside with the register's reason, and the record printed after it goes in; the
+// refused one is not tried again.
+TEST_P(RegisterDelivery, ARecordRefusedForItsDataIsSetAsideAndTheNextGoesIn) {
+    { TRegisterStore created(connection_); }
+    {
+        const TDirectConnection direct(connection_);
+        const QSqlError error = direct.Exec(
+            Sqlite() ? QStringLiteral("CREATE TRIGGER refuse_test BEFORE INSERT ON policies "
+                                      "WHEN NEW.notary_name = 'Отказ' BEGIN "
+                                      "SELECT RAISE(ABORT, 'refused by the test'); END")
+                     : QStringLiteral("ALTER TABLE policies ADD CONSTRAINT refused_by_the_test "
+                                      "CHECK (notary_name <> 'Отказ')"));
+        ASSERT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
+    }
+    QTemporaryDir dir;
+    TRegisterJournal journal(dir.filePath(QStringLiteral("journal.sqlite")));
+    const TPolicyRecord refused = Printed(u"Отказ", "2027-03-19T09:00:00Z");
+    const TPolicyRecord next = Printed(u"Каримов", "2027-03-19T09:01:00Z");
+    for (const TPolicyRecord& record : {refused, next}) {
+        TPrintingRecord printing(journal);
+        printing.Begin(record);
+        printing.Printed();
+    }
+    TRegisterDelivery delivery(journal, connection_);
+    delivery.Wake();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivery.Backlog().Count == 0; }, 20000))
+        << delivery.Problem().toStdString();
+    const auto all = TRegisterStore(connection_).All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Uid, next.Uid);
+    const TJournalBacklog backlog = delivery.Backlog();
+    ASSERT_EQ(backlog.Refused.size(), 1u);
+    EXPECT_EQ(backlog.Refused[0].NotaryName, u"Отказ");
+    EXPECT_EQ(backlog.Refused[0].PrintedAtUtc, refused.PrintedAtUtc);
+    EXPECT_TRUE(backlog.Refused[0].Reason.contains(
+        Sqlite() ? QStringLiteral("refused by the test") : QStringLiteral("refused_by_the_test")))
+        << backlog.Refused[0].Reason.toStdString();
+    EXPECT_TRUE(delivery.Problem().isEmpty()) << delivery.Problem().toStdString();
+    EXPECT_FALSE(journal.NextToDeliver());
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterDelivery, testing::Values("SQLite", "PostgreSQL"),
@@ -157,6 +200,81 @@ TEST(RegisterJournal, APrintingRecordIsForgottenUnlessThePageWasTaken) {
     EXPECT_EQ(journal.Backlog().Count, 1);
 }
 
+// Two programs on one journal: a record the first is printing is not the second's to ask about,
+// nor to record or forget, until the first has ended; then the second takes it over, once.
+TEST(RegisterJournal, ARecordBeingPrintedIsItsProgramsUntilThatProgramEnds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.sqlite"));
+    auto first = std::make_unique<TRegisterJournal>(path);
+    TRegisterJournal second(path);
+    const std::int64_t printing = first->BeingPrinted(Printed(u"Каримов", "2027-03-19T09:00:00Z"));
+    EXPECT_TRUE(second.AbandonedEntries().empty());
+    EXPECT_THROW(second.Forget(printing), TRegisterError);
+    EXPECT_THROW(second.Printed(printing), TRegisterError);
+    first->Printed(printing);
+    // Moved on once only.
+    EXPECT_THROW(first->Printed(printing), TRegisterError);
+    EXPECT_THROW(first->Forget(printing), TRegisterError);
+    EXPECT_EQ(second.Backlog().Count, 1);
+
+    const std::int64_t left = first->BeingPrinted(Printed(u"Алиев", "2027-03-19T09:01:00Z"));
+    EXPECT_TRUE(second.AbandonedEntries().empty());
+    first.reset();
+    TRegisterJournal third(path);
+    const auto abandoned = second.AbandonedEntries();
+    ASSERT_EQ(abandoned.size(), 1u);
+    EXPECT_EQ(abandoned[0].Seq, left);
+    EXPECT_EQ(abandoned[0].Record.NotaryName, u"Алиев");
+    EXPECT_TRUE(third.AbandonedEntries().empty());
+    EXPECT_THROW(third.Forget(left), TRegisterError);
+    second.Forget(left);
+    EXPECT_TRUE(second.BeingPrintedEntries().empty());
+}
+
+// A journal an earlier version wrote, with a record waiting for the register and one left being
+// printed: brought up to date in place, the first is delivered and the second asked about.
+TEST(RegisterJournal, OneAnEarlierVersionWroteKeepsItsRecords) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.sqlite"));
+    const TPolicyRecord waiting = Printed(u"Каримов", "2027-03-19T09:00:00Z");
+    const TPolicyRecord unfinished = Printed(u"Алиев", "2027-03-19T09:01:00Z");
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier-journal"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "CREATE TABLE journal (seq INTEGER PRIMARY KEY AUTOINCREMENT, state INTEGER NOT NULL, "
+            "queued_at TEXT NOT NULL, record BLOB NOT NULL)")));
+        for (const auto& [state, record] : {std::pair{1, &waiting}, std::pair{0, &unfinished}}) {
+            q.prepare(QStringLiteral("INSERT INTO journal (state, queued_at, record) "
+                                     "VALUES (?, '2027-03-19T09:02:00Z', ?)"));
+            q.addBindValue(state);
+            q.addBindValue(RecordJson(*record));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier-journal"));
+    TRegisterJournal journal(path);
+    const auto abandoned = journal.AbandonedEntries();
+    ASSERT_EQ(abandoned.size(), 1u);
+    EXPECT_EQ(abandoned[0].Record.Uid, unfinished.Uid);
+    journal.Printed(abandoned[0].Seq);
+    QTemporaryDir registerDir;
+    TRegisterConnection connection;
+    connection.Database = registerDir.filePath(QStringLiteral("register.sqlite"));
+    TRegisterDelivery delivery(journal, connection);
+    delivery.Wake();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivery.Backlog().Count == 0; }, 20000))
+        << delivery.Problem().toStdString();
+    const auto all = TRegisterStore(connection).All();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].Uid, waiting.Uid);
+    EXPECT_EQ(all[0].Uid, unfinished.Uid);
+}
+
 // A journal in a place that cannot hold a file is named, with the reason.
 TEST(RegisterJournal, OneThatCannotBeOpenedIsNamed) {
     QTemporaryDir dir;
@@ -174,6 +292,42 @@ TEST(RegisterJournal, OneThatCannotBeOpenedIsNamed) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QDir::toNativeSeparators(path)))
             << e.what();
     }
+}
+
+// In the window: a print the register refuses for what it holds is said beside the menu and,
+// with the register's reason, on its tooltip, and the print after it goes in.
+TEST(RegisterJournal, TheWindowSaysWhichPrintTheRegisterRefused) {
+    TScratchDirectory current;
+    QTemporaryDir output;
+    { TRegisterStore created(RegisterConnectionFromSettings()); }
+    {
+        const TDirectConnection direct(RegisterConnectionFromSettings());
+        const QSqlError error = direct.Exec(QStringLiteral(
+            "CREATE TRIGGER refuse_test BEFORE INSERT ON policies "
+            "WHEN NEW.notary_name LIKE 'Каримов%' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        ASSERT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
+    }
+    TFormDriver d;
+    d.Desktop.PdfOutput = output.filePath(QStringLiteral("printed.pdf"));
+    d.FillNotary();
+    TFormDriver::Choose(d.Form->ComboBox1, 0);
+    d.Calculate();
+    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
+    TFormDriver::Retype(d.Form->LabeledEdit4, QStringLiteral("Алиев В. Г."));
+    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    const QString refusedCount = ToQString(Messages().DeliveryRefusedCount).arg(1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return d.Form->RegisterBacklog->text() == refusedCount; }, 20000))
+        << d.Form->RegisterBacklog->text().toStdString();
+    const QString tip = d.Form->RegisterBacklog->toolTip();
+    EXPECT_TRUE(tip.startsWith(ToQString(Messages().DeliveryRefused).section(u'%', 0, 0)))
+        << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Каримов А. Б.")) && tip.contains(u"refused"))
+        << tip.toStdString();
+    const auto all = TRegisterStore(RegisterConnectionFromSettings()).All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].NotaryName, u"Алиев В. Г.");
 }
 
 // Rows of the register holding the record with this uid.

@@ -8,11 +8,14 @@
 #include "form_stock/stock_report_rows.h"
 #include "register_store/form_stock_calls.h"
 #include "register_store/form_stock_store.h"
+#include "register_store/register_journal.h"
 #include "register_store/register_store.h"
+#include "register_store/store_fixture.h"
 #include "support/csv_reader.h"
 #include "support/printed_page.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
+#include "texts/messages.h"
 #include "window/form_stock_dialogs.h"
 #include "window/stock_report_window.h"
 
@@ -25,6 +28,7 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +183,95 @@ TEST(FormNumbering, NoFormIsSpentWhenNothingIsPrinted) {
     EXPECT_TRUE(TStockFixture::Records().empty());
     EXPECT_EQ(TStockFixture::WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }),
               (TFormNumber{1, 2}));
+}
+
+// A number typed without its zeros and refused is said as it is printed on the form.
+TEST(FormNumbering, ARefusedNumberIsSaidAsPrinted) {
+    TStockFixture f;
+    TStockFixture::Receive(u"АБ", u"0000001", u"0000005");
+    f.PrintPageOne();
+    f.PrintPageOne({QStringLiteral("1"), QStringLiteral("9")});
+    EXPECT_EQ(f.Desktop.Messages,
+              QStringList({QStringLiteral("АБ серияли 0000001 бланкаси омборда эмас: у аллақачон "
+                                          "берилган"),
+                           QStringLiteral("АБ серияли 0000009 бланкаси қабул қилинмаган")}));
+}
+
+// The register held by another workstation while the form is claimed: the window gives up after
+// its wait and prints nothing, and the claim, answered after that, leaves no form issued.
+TEST(FormNumbering, AClaimAnsweredAfterTheWindowGaveUpLeavesTheFormInStock) {
+    TStockFixture f;
+    TStockFixture::Receive(u"АБ", u"01", u"05");
+    std::optional<TDirectConnection> holder;
+    f.Desktop.OnDialog = [&holder](QDialog&) {
+        holder.emplace(RegisterConnectionFromSettings());
+        const QSqlError error = holder->Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        EXPECT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
+        return true;
+    };
+    QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
+    ASSERT_EQ(f.Desktop.Errors.size(), 1);
+    EXPECT_TRUE(f.Desktop.Errors[0].startsWith(
+        ToQString(Messages().RegisterNotAnswering).section(u'%', 0, 0)))
+        << f.Desktop.Errors[0].toStdString();
+    holder->Exec(QStringLiteral("ROLLBACK"));
+    holder.reset();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return TStockFixture::WithStock([](TFormStockStore& s) {
+                       return s.NextInStock(u"АБ");
+                   }) == TFormNumber{1, 2};
+        },
+        20000));
+    EXPECT_FALSE(QFileInfo::exists(f.Desktop.PdfOutput));
+    EXPECT_TRUE(TStockFixture::Records().empty());
+}
+
+// Another program of the account that ended (killed) after it claimed a form: before its page
+// was recorded the form goes back at the next start; after, the operator's answer decides.
+TEST(FormNumbering, AFormClaimedByAProgramThatEndedGoesBackUnlessItCameOut) {
+    struct TCase {
+        const char* Name;
+        bool Recorded, CameOut;
+    };
+    for (const TCase c :
+         {TCase{"killed between the claim and its record", false, false},
+          TCase{"no form came out", true, false}, TCase{"the form came out", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        const TOwnRegister own;
+        TStockFixture::Receive(u"АБ", u"01", u"05");
+        const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        {
+            TRegisterJournal ended(TRegisterJournal::DefaultPath());
+            ended.Claiming({uid, u"АБ", {1, 2}});
+            TStockFixture::WithStock([&uid](TFormStockStore& stock) {
+                return stock.Claim(u"АБ", {1, 2}, 2020y / May / 27, uid);
+            });
+            if (c.Recorded) {
+                TPolicyRecord record = Record(u"Каримов", "2027-03-19T09:00:00Z");
+                record.Uid = uid;
+                record.FormSeries = u"АБ";
+                record.FormNumber = u"01";
+                ended.BeingPrinted(record);
+            }
+        }
+        TFormDriver d([&c](TRecordingDesktop& desktop) { desktop.AnswerYes = c.CameOut; });
+        EXPECT_EQ(d.Desktop.Questions.size(), c.Recorded ? 1 : 0);
+        ASSERT_TRUE(d.RegisterCaughtUp());
+        const TFormNumber next = c.CameOut ? TFormNumber{2, 2} : TFormNumber{1, 2};
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&next] {
+                return TStockFixture::WithStock(
+                           [](TFormStockStore& s) { return s.NextInStock(u"АБ"); }) == next;
+            },
+            20000));
+        const auto records = TStockFixture::Records();
+        ASSERT_EQ(records.size(), c.CameOut ? 1u : 0u);
+        if (c.CameOut) {
+            EXPECT_EQ(records[0].FormNumber, u"01");
+        }
+        EXPECT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    }
 }
 
 // From the forms menu: a batch received, a misfed form spoiled (the one just printed offered), the

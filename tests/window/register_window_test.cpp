@@ -888,7 +888,7 @@ TEST_P(RegisterWindow, AFormNumberEditedMovesTheStockWithIt) {
     EXPECT_EQ(form(102).SpoiledReason, u"полис реестрда БВ серияли 000119 бланкасига ўтказилди");
     const TStockReport report =
         BuildStockReport(withStock([](TFormStockStore& stock) { return stock.Batches(); }), forms,
-                         2020y / May / 1, 2020y / May / 31);
+                         2020y / May / 1, 2020y / May / 31, 2020y / May / 31);
     EXPECT_TRUE(report.Discrepancies.empty());
     ASSERT_EQ(report.Series.size(), 1u);
     EXPECT_EQ(RangesText(report.Series[0].Line(TStockLine::Issued).Ranges), u"000101, 000119");

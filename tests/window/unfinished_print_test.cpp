@@ -6,6 +6,7 @@
 #include "platform/qt_conversions.h"
 #include "register_store/register_journal.h"
 #include "register_store/register_store.h"
+#include "register_store/store_fixture.h"
 #include "support/scratch_directory.h"
 #include "texts/messages.h"
 
@@ -110,6 +111,32 @@ TEST(UnfinishedPrint, TheOperatorSaysWhetherAKilledProgramsFormCameOut) {
             EXPECT_EQ(records[0].PremiumDisplay, u"2 230 000");
         }
     }
+}
+
+// The operator starts the program again while the first window prints (its page with the
+// printer's queue, the journal not yet told): the second window asks nothing about that page,
+// and the first records it as printed.
+TEST(UnfinishedPrint, ASecondWindowLeavesAPrintInProgressAlone) {
+    TScratchDirectory current;
+    TRegisterJournal first(TRegisterJournal::DefaultPath());
+    TPrintingRecord printing(first);
+    TPolicyRecord record = Record(u"Каримов А. Б.", "2027-03-20T09:00:00Z");
+    record.Uid = "printing-in-the-first-window";
+    printing.Begin(record);
+    {
+        TFormDriver second([](TRecordingDesktop& desktop) { desktop.AnswerYes = false; });
+        EXPECT_TRUE(second.Desktop.Questions.isEmpty())
+            << second.Desktop.Questions.join(' ').toStdString();
+        EXPECT_TRUE(second.Desktop.Errors.isEmpty())
+            << second.Desktop.Errors.join(' ').toStdString();
+    }
+    printing.Printed();
+    TFormDriver later;
+    EXPECT_TRUE(later.Desktop.Questions.isEmpty());
+    ASSERT_TRUE(later.RegisterCaughtUp()) << later.Form->RegisterBacklog->toolTip().toStdString();
+    const auto records = TRegisterStore(RegisterConnectionFromSettings()).All();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Uid, record.Uid);
 }
 
 // A journal record that cannot be read (a damaged file) is set aside and said on the label's
