@@ -1,5 +1,6 @@
 #include "alignment_settings.h"
 
+#include "platform/private_files.h"
 #include "platform/qt_conversions.h"
 #include "texts/messages.h"
 
@@ -86,6 +87,7 @@ void TAlignmentSettings::SaveFormOrigin(const TFormOrigin& origin) {
     const std::unique_ptr<QSettings> settings = Open();
     settings->setValue(QStringLiteral("form/Origin"),
                        QString::fromStdString(FormOriginText(origin)));
+    KeepSettingsPrivate(*settings);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
         throw std::runtime_error(
@@ -102,6 +104,7 @@ void TAlignmentSettings::Save(const QString& printer, const TPrinterAlignment& a
     settings->setValue(KeyOf(kScaleXKey), QString::fromStdString(texts.ScaleXPercent));
     settings->setValue(KeyOf(kScaleYKey), QString::fromStdString(texts.ScaleYPercent));
     settings->endGroup();
+    KeepSettingsPrivate(*settings);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
         throw std::runtime_error(

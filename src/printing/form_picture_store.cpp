@@ -1,5 +1,6 @@
 #include "form_picture_store.h"
 
+#include "platform/private_files.h"
 #include "platform/qt_conversions.h"
 #include "texts/messages.h"
 
@@ -32,9 +33,11 @@ QByteArray TFormPictureFile::Load() {
 
 // A whole new file or the old one as it was.
 void TFormPictureFile::Save(const QByteArray& png) {
-    QDir().mkpath(QFileInfo(path_).path());
+    KeepFolderPrivate(QFileInfo(path_).path());
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(png) != png.size() || !file.commit()) {
         throw std::runtime_error(ToQString(FormatText(messages::CannotCreateFile,
                                                       {ToU16(path_), ToU16(file.errorString())}))
                                      .toStdString());

@@ -18,7 +18,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <stdexcept>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -76,6 +81,45 @@ void PrintOnePage(QPrinter& printer, const TPageImage& image, const TPageLayout&
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         PrinterFailed(printer);
     }
+}
+
+// The trailer a PDF file ends with: a file cut short by a full disk has none.
+constexpr QByteArrayView kPdfEnd = "%%EOF";
+
+// A PDF file ends with its trailer; what a system's own driver writes into a file (Windows) has
+// no end to look for, and counts when it is there and not empty.
+bool WrittenWhole(const QString& path, bool pdf) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) {
+        return false;
+    }
+#ifndef Q_OS_WIN
+    // On the disk, not only in the system's cache: a disk that fills up as the cache is written
+    // out says so here.
+    if (fsync(file.handle()) != 0) {
+        return false;
+    }
+#endif
+    if (!pdf) {
+        return true;
+    }
+    // The trailer may be followed by an end of line or two.
+    const qint64 tail = std::min<qint64>(file.size(), 16);
+    return file.seek(file.size() - tail) && file.read(tail).contains(kPdfEnd);
+}
+
+// Qt's PDF engine reports no failed write: a page printed into a file counts only once the file
+// is there whole. A file cut short is of no use to anyone and goes; a whole one, a notary's
+// policy, is the operator's alone to read.
+void CheckFileWrittenWhole(const QPrinter& printer) {
+    const QString path = printer.outputFileName();
+    if (!WrittenWhole(path, printer.outputFormat() == QPrinter::PdfFormat)) {
+        QFile::remove(path);
+        throw std::runtime_error(
+            ToQString(Messages().FileNotWhole).arg(QDir::toNativeSeparators(path)).toStdString());
+    }
+    // A disk that keeps no owner's permissions (a FAT stick) has the file all the same.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -143,6 +187,9 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
     CheckQueueTakesJobs(printer);
     PrintOnePage(printer, image, layout, transform);
     CheckJobAccepted(printer);
+    if (!PrintsToQueue(printer)) {
+        CheckFileWrittenWhole(printer);
+    }
     if (hooks.OnAccepted) {
         hooks.OnAccepted(printer);
     }

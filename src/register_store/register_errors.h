@@ -11,6 +11,13 @@ class TRegisterError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A setting of the register's that names no register the program can use (a driver it does not
+// know, a port that is no port): refused rather than read as something else.
+class TRegisterSettingRefused : public TRegisterError {
+  public:
+    using TRegisterError::TRegisterError;
+};
+
 // A form number already given to another record of the same series.
 class TFormNumberTaken : public TRegisterError {
   public:

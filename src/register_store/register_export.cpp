@@ -145,6 +145,9 @@ bool ExportRegister(TRegisterStore& store, const TRegisterQuery& query, const QS
         throw std::runtime_error(
             ToQString(messages::CannotCreateFile).arg(path, file.errorString()).toStdString());
     }
+    // The records are the office's: the file is the operator's alone, wherever it goes (a disk
+    // that keeps no owners, a FAT stick, takes it as it can).
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const auto write = [&file, &path](const std::string& bytes) {
         if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size())) {
@@ -166,21 +169,28 @@ bool ExportRegister(TRegisterStore& store, const TRegisterQuery& query, const QS
             write(rows);
             written += page.Size();
         });
-        // The store's connection serves only this thread: the pages are read here.
-        TTextPageReader reader(store);
+        // The store's connection serves only this thread: the pages are read here. A page the
+        // server is held up on (a table another connection has locked) is cancelled once the
+        // export is stopped.
+        TTextPageReader reader(store, &cancelled);
         std::optional<TPageKey> after;
-        do {
-            if (cancelled) {
-                // The pages waiting are not written either.
-                handover.Stop();
-                break;
-            }
-            TPage page = handover.Blank();
-            after = reader.Read(query, after, kExportPage, page);
-            if (!handover.Give(std::move(page))) {
-                break;
-            }
-        } while (after);
+        try {
+            do {
+                if (cancelled) {
+                    break;
+                }
+                TPage page = handover.Blank();
+                after = reader.Read(query, after, kExportPage, page);
+                if (!handover.Give(std::move(page))) {
+                    break;
+                }
+            } while (after);
+        } catch (const TReadStopped&) {
+        }
+        if (cancelled) {
+            // The pages waiting are not written either.
+            handover.Stop();
+        }
         writer.Finished();
     }
     if (cancelled) {

@@ -1,6 +1,7 @@
 #include "register_journal.h"
 
 #include "acting_user.h"
+#include "platform/private_files.h"
 #include "platform/qt_conversions.h"
 #include "record_json.h"
 #include "sql_statements.h"
@@ -52,7 +53,8 @@ QString TRegisterJournal::DefaultPath() {
 TRegisterJournal::TRegisterJournal(const QString& path)
     : path_(path), sql_(QStringLiteral("QSQLITE")) {
     QSqlDatabase db = Database();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    KeepFolderPrivate(QFileInfo(path).absolutePath());
+    KeepFilePrivate(path);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
     try {

@@ -1,5 +1,6 @@
 #include "register_store.h"
 
+#include "platform/private_files.h"
 #include "platform/qt_conversions.h"
 #include "policy_row.h"
 #include "reconnecting.h"
@@ -92,6 +93,13 @@ void UseWriteAheadLog(const QSqlDatabase& db) {
     }
 }
 
+// A value as libpq's connection string takes it, quoted: whatever it holds stays one value and
+// adds no keyword of its own.
+QString ConnInfoValue(QString value) {
+    value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+
 } // namespace
 
 QString TRegisterConnection::Name() const {
@@ -102,27 +110,76 @@ QString TRegisterConnection::Name() const {
 }
 
 QSettings RegisterSettings() {
+    // The program writes there too (whether the office keeps forms): the file is made this
+    // account's alone before QSettings first writes it, which then keeps its permissions.
+    KeepSettingsPrivate(QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                  QStringLiteral("notary-polis"), QStringLiteral("register")));
     return {QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("notary-polis"),
             QStringLiteral("register")};
 }
 
+namespace {
+
+// What libpq takes as sslmode, exactly as it takes it.
+const QStringList kSslModes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                            QStringLiteral("prefer"),    QStringLiteral("require"),
+                            QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+
+[[noreturn]] void Refuse(const QSettings& settings, const QString& key, const QString& value,
+                         std::u16string_view takes) {
+    throw TRegisterSettingRefused(
+        ToQString(Messages().BadRegisterSetting)
+            .arg(QDir::toNativeSeparators(settings.fileName()), key, value, ToQString(takes))
+            .toStdString());
+}
+
+// A setting's text, or `absent` when it is not there. An INI file's unquoted "a,b" is read by
+// QSettings as a list of two: refused, as the text it stands for cannot be told.
+QString SettingText(const QSettings& settings, const QString& key, const QString& absent) {
+    const QVariant value = settings.value(key);
+    if (!value.isValid()) {
+        return absent;
+    }
+    if (value.typeId() == QMetaType::QStringList) {
+        Refuse(settings, key, value.toStringList().join(u','), Messages().OneValue);
+    }
+    return value.toString();
+}
+
+} // namespace
+
 TRegisterConnection RegisterConnectionFromSettings() {
     const QSettings settings = RegisterSettings();
     TRegisterConnection connection;
-    if (settings.value(QStringLiteral("Driver")).toString() == u"QPSQL") {
-        connection.Driver = QStringLiteral("QPSQL");
-        connection.Host =
-            settings.value(QStringLiteral("Host"), QStringLiteral("localhost")).toString();
-        connection.Port = settings.value(QStringLiteral("Port"), 5432).toInt();
-        connection.Database =
-            settings.value(QStringLiteral("Database"), QStringLiteral("notary_polis")).toString();
-        connection.User = settings.value(QStringLiteral("User")).toString();
-        connection.SslMode =
-            settings.value(QStringLiteral("SslMode"), QStringLiteral("prefer")).toString();
+    const QString driver = SettingText(settings, QStringLiteral("Driver"), QString());
+    if (driver.isEmpty() || driver == connection.Driver) {
+        connection.Database = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                              QStringLiteral("/register.sqlite");
         return connection;
     }
-    connection.Database = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                          QStringLiteral("/register.sqlite");
+    if (driver != u"QPSQL") {
+        // A name not quite the one documented names no register: records would go elsewhere.
+        Refuse(settings, QStringLiteral("Driver"), driver, Messages().KnownDrivers);
+    }
+    connection.Driver = driver;
+    connection.Host = SettingText(settings, QStringLiteral("Host"), QStringLiteral("localhost"));
+    // libpq takes a comma as a list of servers to try in turn, which no setting here describes.
+    if (connection.Host.contains(u',')) {
+        Refuse(settings, QStringLiteral("Host"), connection.Host, Messages().OneHost);
+    }
+    const QString port = SettingText(settings, QStringLiteral("Port"), QStringLiteral("5432"));
+    bool isNumber = false;
+    connection.Port = port.trimmed().toInt(&isNumber);
+    if (!isNumber || connection.Port < 1 || connection.Port > 65535) {
+        Refuse(settings, QStringLiteral("Port"), port, Messages().PortNumber);
+    }
+    connection.Database =
+        SettingText(settings, QStringLiteral("Database"), QStringLiteral("notary_polis"));
+    connection.User = SettingText(settings, QStringLiteral("User"), QString(""));
+    connection.SslMode = SettingText(settings, QStringLiteral("SslMode"), QStringLiteral("prefer"));
+    if (!kSslModes.contains(connection.SslMode)) {
+        Refuse(settings, QStringLiteral("SslMode"), connection.SslMode, Messages().SslModes);
+    }
     return connection;
 }
 
@@ -143,11 +200,13 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
                                          "keepalives_interval=2;keepalives_count=3;"
                                          "tcp_user_timeout=10000");
         if (!connection.SslMode.isEmpty()) {
-            options += QStringLiteral(";sslmode=") + connection.SslMode;
+            options += QStringLiteral(";sslmode=") + ConnInfoValue(connection.SslMode);
         }
         db.setConnectOptions(options);
     } else {
-        QDir().mkpath(QFileInfo(connection.Database).absolutePath());
+        // The office's records: this account's alone, the file made so before SQLite opens it.
+        KeepFolderPrivate(QFileInfo(connection.Database).absolutePath());
+        KeepFilePrivate(connection.Database);
         // Another operator's program may be writing: wait for it rather than fail.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteWaitMs));
     }

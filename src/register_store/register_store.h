@@ -34,7 +34,10 @@ struct TRegisterConnection {
 
 // The connection the settings name (QSettings "notary-polis"/"register": Driver, Host, Port,
 // Database, User, SslMode), or else the SQLite file in the application's data folder. No password
-// is ever read from the settings: PostgreSQL's own password file gives it.
+// is ever read from the settings: PostgreSQL's own password file gives it. A setting that names
+// no usable register (a driver other than QSQLITE or QPSQL, a port that is not one, an sslmode
+// libpq does not have, several hosts) throws TRegisterSettingRefused naming it: the register is
+// never quietly another than the one the settings meant.
 TRegisterConnection RegisterConnectionFromSettings();
 
 // The settings that name the register ("notary-polis"/"register"), and what the program keeps

@@ -9,8 +9,16 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
 namespace {
 
@@ -63,7 +71,8 @@ struct TClear {
 
 } // namespace
 
-TTextPageReader::TTextPageReader(TRegisterStore& store) : store_(store) {
+TTextPageReader::TTextPageReader(TRegisterStore& store, const std::atomic<bool>* stop)
+    : store_(store), stop_(stop) {
     if (IsPostgres(store_.Database())) {
         return;
     }
@@ -192,6 +201,32 @@ PGconn* ConnectionOf(const QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(handle.constData());
 }
 
+// Waits up to `wait` for the connection's socket to have something to read.
+void AwaitSocket(PGconn* connection, std::chrono::milliseconds wait) {
+#ifdef _WIN32
+    WSAPOLLFD socket{PQsocket(connection), POLLRDNORM, 0};
+    WSAPoll(&socket, 1, static_cast<int>(wait.count()));
+#else
+    pollfd socket{PQsocket(connection), POLLIN, 0};
+    poll(&socket, 1, static_cast<int>(wait.count()));
+#endif
+}
+
+// Asks the server to cancel what the connection runs. The cancel opens a connection of its own
+// and waits as long as connecting does: it runs on a thread of its own, which owns what it needs
+// and is not waited for.
+void CancelOnServer(PGconn* connection) {
+    PGcancel* cancel = PQgetCancel(connection);
+    if (cancel == nullptr) {
+        return;
+    }
+    std::thread([cancel] {
+        std::array<char, 256> reason{};
+        PQcancel(cancel, reason.data(), static_cast<int>(reason.size()));
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
 std::string_view TextAt(const PGresult* result, int row, int column) {
     return std::string_view(PQgetvalue(result, row, column),
                             static_cast<std::size_t>(PQgetlength(result, row, column)));
@@ -216,15 +251,46 @@ bool TTextPageReader::AheadOn(PGconn* connection) const {
            PQtransactionStatus(connection) == PQTRANS_ACTIVE;
 }
 
+void TTextPageReader::AwaitResult(PGconn* connection) {
+    using namespace std::chrono;
+    // How often `stop_` is looked at; a page that comes ends the wait at once.
+    constexpr milliseconds kLook{50};
+    std::optional<steady_clock::time_point> stoppedAt;
+    while (PQconsumeInput(connection) == 1 && PQisBusy(connection) == 1) {
+        if (stop_ != nullptr && *stop_ && !stoppedAt) {
+            stoppedAt = steady_clock::now();
+            CancelOnServer(connection);
+        }
+        if (stoppedAt && steady_clock::now() - *stoppedAt > kStopWithin) {
+            // A server that has not let go by now (or a cancel that never reached it) is left:
+            // it ends the statement when it finds the connection gone.
+            ahead_.reset();
+            QSqlDatabase db = store_.Database();
+            db.close();
+            throw TReadStopped();
+        }
+        AwaitSocket(connection, kLook);
+    }
+    if (stoppedAt) {
+        // The statement ended, cancelled or not: its result is not wanted.
+        Receive(connection);
+        throw TReadStopped();
+    }
+}
+
 void TTextPageReader::DropAhead() {
     if (!ahead_) {
         return;
     }
     QSqlDatabase db = store_.Database();
     // Let go once it has come: a page's wait, or the connection's keepalives on a network gone
-    // quiet. Cancelling it would open a connection of its own, with no bound on the wait.
+    // quiet; a reader told to stop cancels it, as it would a page it waits for.
     if (PGconn* connection = db.isOpen() ? ConnectionOf(db) : nullptr; AheadOn(connection)) {
-        Receive(connection);
+        try {
+            AwaitResult(connection);
+            Receive(connection);
+        } catch (const TReadStopped&) {
+        }
     }
     ahead_.reset();
 }
@@ -241,10 +307,12 @@ std::optional<TPageKey> TTextPageReader::ReadPostgres(const TRegisterQuery& quer
     TResult result;
     if (AheadOn(connection) && ahead_->Statement == statement) {
         ahead_.reset();
+        AwaitResult(connection);
         result = Receive(connection);
     } else {
         DropAhead();
         if (Send(connection, statement)) {
+            AwaitResult(connection);
             result = Receive(connection);
         }
     }

@@ -5,12 +5,22 @@
 #include "register/text_rows.h"
 #include "register_store.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 struct sqlite3;
 struct pg_conn;
+
+// A read given up because it was asked to stop: not a failure of the register's, which a call
+// made again would mend.
+class TReadStopped : public std::runtime_error {
+  public:
+    TReadStopped() : std::runtime_error("stopped") {}
+};
 
 // Pages of the records a query selects, in the same order and by the same statements as the
 // register window's, each value as the database's own client library gives it: for reading the
@@ -19,8 +29,11 @@ struct pg_conn;
 class TTextPageReader {
   public:
     // SQLite: a read-only connection of the reader's own to the register's file. PostgreSQL: the
-    // store's connection, which Qt SQL opened with ISO dates and UTF-8 texts.
-    explicit TTextPageReader(TRegisterStore& store);
+    // store's connection, which Qt SQL opened with ISO dates and UTF-8 texts. Once `stop` is set
+    // (from any thread), a page the server is still reading is cancelled there and Read throws
+    // TReadStopped within kStopWithin, the connection closed when the server has not let go by
+    // then.
+    explicit TTextPageReader(TRegisterStore& store, const std::atomic<bool>* stop = nullptr);
     ~TTextPageReader();
     TTextPageReader(const TTextPageReader&) = delete;
     TTextPageReader& operator=(const TTextPageReader&) = delete;
@@ -33,6 +46,9 @@ class TTextPageReader {
 
     // The columns of the rows Read gives.
     static constexpr std::size_t kColumns = kPolicyColumnCount + 1;
+
+    // How long a read stopped meanwhile waits for the server to let go of its statement.
+    static constexpr std::chrono::milliseconds kStopWithin{1500};
 
   private:
     std::optional<TPageKey> ReadSqlite(const TRegisterQuery& query,
@@ -49,7 +65,12 @@ class TTextPageReader {
     // The page asked for ahead let go, unread.
     void DropAhead();
 
+    // Waits until the result of what was sent has come; once `stop_` is set, cancels it on the
+    // server and throws TReadStopped.
+    void AwaitResult(pg_conn* connection);
+
     TRegisterStore& store_;
+    const std::atomic<bool>* stop_;
     sqlite3* sqlite_ = nullptr;
     std::unique_ptr<TAhead> ahead_;
 };

@@ -27,6 +27,8 @@ constexpr std::array<TMessageTexts, 2> kMessageTexts{{
         .PrinterFailed = u"\"%1\" принтери саҳифани чоп эта олмади",
         .NoPrinter = u"Саҳифани чоп этиш учун принтер йўқ: чоп этиш тизими жавоб бермаяпти",
         .PrinterRefused = u"\"%1\" принтери саҳифани қабул қилмади: %2",
+        .FileNotWhole = u"Саҳифа \"%1\" файлига тўлиқ ёзилмади (дискда жой қолмаган ёки файлни "
+                        u"ёзиб бўлмайди): полис чоп этилмади",
         .NoSuchQueue = u"бундай чоп этиш навбати йўқ",
         .QueueNotAccepting = u"навбат топшириқларни қабул қилмаяпти",
         .QueueStopped = u"навбат тўхтатилган",
@@ -44,6 +46,14 @@ constexpr std::array<TMessageTexts, 2> kMessageTexts{{
                            u"бир марта ишлатилади",
         .DriverMissing = u"Qt SQL нинг %1 драйвери ўрнатилмаган",
         .UnknownReason = u"сабаби номаълум",
+        .BadRegisterSetting = u"Реестр созламасини (\"%1\") ишлатиб бўлмайди: %2=%3 — %4. "
+                              u"Созлама тузатилмагунча полислар чоп этилмайди: улар ҳеч қаерга "
+                              u"ёзилмас эди",
+        .KnownDrivers = u"QSQLITE ёки QPSQL бўлиши керак",
+        .PortNumber = u"1 дан 65535 гача сон бўлиши керак",
+        .SslModes = u"disable, allow, prefer, require, verify-ca ёки verify-full бўлиши керак",
+        .OneHost = u"битта сервернинг номи бўлиши керак, вергулсиз",
+        .OneValue = u"вергулли қиймат қўштирноқ ичида ёзилади",
         .RecordChanged = u"№%1 ёзув шу орада ўзгартирилди, сизнинг ўзгартиришингиз ёзилмади: "
                          u"%2. Жадвалда ёзувнинг ҳозирги қийматлари",
         .RecordChange = u"«%1» энди «%2» (%3, %4 компьютери)",
@@ -77,6 +87,8 @@ constexpr std::array<TMessageTexts, 2> kMessageTexts{{
         .PrinterFailed = u"Принтер \"%1\" не смог напечатать страницу",
         .NoPrinter = u"Нет принтера для печати страницы: система печати не отвечает",
         .PrinterRefused = u"Принтер \"%1\" не принял страницу: %2",
+        .FileNotWhole = u"Страница не записана в файл \"%1\" целиком (нет места на диске или "
+                        u"файл не записывается): полис не напечатан",
         .NoSuchQueue = u"такой очереди печати нет",
         .QueueNotAccepting = u"очередь не принимает задания",
         .QueueStopped = u"очередь остановлена",
@@ -94,6 +106,14 @@ constexpr std::array<TMessageTexts, 2> kMessageTexts{{
                            u"серии один раз",
         .DriverMissing = u"драйвер %1 для Qt SQL не установлен",
         .UnknownReason = u"причина неизвестна",
+        .BadRegisterSetting = u"Настройка реестра (\"%1\") не используется: %2=%3 — %4. Пока "
+                              u"настройка не исправлена, полисы не печатаются: их некуда было бы "
+                              u"записать",
+        .KnownDrivers = u"допустимы QSQLITE или QPSQL",
+        .PortNumber = u"нужно число от 1 до 65535",
+        .SslModes = u"допустимы disable, allow, prefer, require, verify-ca или verify-full",
+        .OneHost = u"нужно имя одного сервера, без запятых",
+        .OneValue = u"значение с запятой пишется в кавычках",
         .RecordChanged = u"Запись №%1 тем временем изменена, ваше изменение не записано: %2. В "
                          u"таблице её текущие значения",
         .RecordChange = u"«%1» теперь «%2» (%3, компьютер %4)",

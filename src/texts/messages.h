@@ -37,6 +37,8 @@ inline constexpr std::u16string_view ErrorReadingFile = u"Error reading file \"%
 // stand for what the code that raises it puts in, as above.
 struct TMessageTexts {
     std::u16string_view PrinterFailed, NoPrinter, PrinterRefused;
+    // A page printed into a file that is not there whole afterwards (a full disk): "%1" the file.
+    std::u16string_view FileNotWhole;
     // The reasons a queue did not take a job, put in PrinterRefused's %2.
     std::u16string_view NoSuchQueue, QueueNotAccepting, QueueStopped;
     std::u16string_view BadAlignment, UnreadableAlignment, CannotSaveAlignment;
@@ -44,6 +46,9 @@ struct TMessageTexts {
     // Reasons the register cannot be opened or written, put in RegisterUnavailable's %2: "%1" the
     // database driver Qt lacks; a failure the database gave no words for.
     std::u16string_view DriverMissing, UnknownReason;
+    // A setting of the register the program cannot use: "%1" the settings' file, "%2" the
+    // setting, "%3" its value as written, "%4" what it takes, one of the texts after it.
+    std::u16string_view BadRegisterSetting, KnownDrivers, PortNumber, SslModes, OneHost, OneValue;
     // An edit refused because the record changed since the table read it: "%1" the record's
     // number, "%2" the changes made meanwhile, each a RecordChange, "; " between them.
     std::u16string_view RecordChanged;

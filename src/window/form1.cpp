@@ -104,10 +104,19 @@ TForm1::~TForm1() {
 }
 
 // Nothing here waits for the register: its calls and the delivery of what is printed run on
-// threads of their own. A journal that cannot be opened is said once; printing page one then
-// refuses, as the policy would go unrecorded.
+// threads of their own. A journal that cannot be opened, or settings that name no register, are
+// said once; printing page one then refuses, as the policy would go unrecorded, and without
+// settings the register's and the forms' menus are not offered.
 void TForm1::OpenRegister() {
-    const TRegisterConnection connection = RegisterConnectionFromSettings();
+    TRegisterConnection connection;
+    try {
+        connection = RegisterConnectionFromSettings();
+    } catch (const TRegisterSettingRefused& e) {
+        journalProblem_ = QString::fromUtf8(e.what());
+        N7->setEnabled(false);
+        N8->menuAction()->setEnabled(false);
+        throw;
+    }
     register_ = std::make_unique<TRegisterCalls>(connection);
     stock_ = std::make_unique<TFormStockCalls>(*register_);
     if (connection.Driver == u"QPSQL") {
@@ -249,7 +258,7 @@ void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
     TPolicyRecord record{
         .Uid = uid,
         .PrintedAtUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(),
-        .Operator = ToU16(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"))),
+        .Operator = ToU16(OperatorName()),
         .Workstation = ToU16(QSysInfo::machineHostName()),
         .Printer = ToU16(PrinterShownName(printer)),
         .Language = input.Language,

@@ -29,13 +29,16 @@
 
 namespace {
 
-// Opens the file to be replaced only once it is written whole.
+// Opens the file to be replaced only once it is written whole; the office's stock is the
+// operator's alone to read, wherever the file goes (a disk that keeps no owners takes it as it
+// can).
 void OpenForWriting(QSaveFile& file) {
     if (!file.open(QIODevice::WriteOnly)) {
         throw std::runtime_error(ToQString(messages::CannotCreateFile)
                                      .arg(file.fileName(), file.errorString())
                                      .toStdString());
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void Commit(QSaveFile& file) {

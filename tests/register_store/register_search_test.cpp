@@ -6,6 +6,7 @@
 #include "register_store/register_export.h"
 #include "register_store/store_fixture.h"
 #include "register_store/text_page_reader.h"
+#include "support/file_mode.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +18,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -298,6 +302,8 @@ TEST_P(RegisterSearch, TheExportWritesEveryRecordOnceInTheOrderShown) {
                 << query.SortColumn << " line " << i;
         }
         EXPECT_EQ(exported, expected);
+        // The office's records, wherever the operator puts them, are the operator's alone.
+        EXPECT_EQ(FileMode(path), 0600);
     }
     EXPECT_GT(Paged(QueryFor({.Text = u"карим"}, Tashkent), 1000).size(), 10'000u);
 }
@@ -371,6 +377,79 @@ TEST_P(RegisterSearch, AStoppedExportLeavesTheFileThatWasThere) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "earlier export");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("all.csv")});
+}
+
+// Stopped while the server holds its statement up (a table another connection has locked), the
+// export stops then, not once the lock goes, and leaves the file that was there as it was.
+TEST(RegisterExport, StoppedWhileTheServerHoldsItUpItStopsThen) {
+    const std::optional<TRegisterConnection> postgres = PostgresConnection();
+    SKIP_WITHOUT_POSTGRES(postgres);
+    EmptyPostgres(*postgres);
+    TRegisterStore store(*postgres);
+    TPolicyRecord record = Record(u"Каримов Алишер", "2027-03-19T09:00:00Z");
+    store.Add(record);
+    const QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("all.csv"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export");
+    }
+    // Another connection holds the table until the export has ended, or, were the stop not
+    // heard, for long enough to tell.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool locked = false, exported = false;
+    std::atomic<bool> released = false;
+    std::thread locker([&] {
+        const TDirectConnection other(*postgres);
+        EXPECT_EQ(other.Exec(QStringLiteral("BEGIN")).type(), QSqlError::NoError);
+        EXPECT_EQ(other.Exec(QStringLiteral("LOCK TABLE policies IN ACCESS EXCLUSIVE MODE")).type(),
+                  QSqlError::NoError);
+        std::unique_lock lock(mutex);
+        locked = true;
+        changed.notify_all();
+        changed.wait_for(lock, seconds(60), [&] { return exported; });
+        released = true;
+        other.Exec(QStringLiteral("ROLLBACK"));
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return locked; });
+    }
+    std::atomic<bool> stop = false;
+    // Stopped once the export's statement waits for the lock.
+    std::thread stopper([&] {
+        const TDirectConnection watcher(*postgres);
+        while (watcher
+                   .Value(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                         "WHERE wait_event_type = 'Lock'"))
+                   .toInt() == 0) {
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        stop = true;
+    });
+    std::atomic<std::size_t> written = 0;
+    const bool finished = ExportRegister(
+        store, TRegisterQuery{}, path, TLanguage::Uzbek,
+        [](sys_seconds) { return seconds(hours(5)); }, written, stop);
+    const bool heldWhenEnded = !released;
+    {
+        const std::lock_guard lock(mutex);
+        exported = true;
+        changed.notify_all();
+    }
+    stopper.join();
+    locker.join();
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(heldWhenEnded) << "the export waited for the lock to go";
+    EXPECT_EQ(written, 0u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "earlier export");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("all.csv")});
+    // The store's connection serves the next call.
+    EXPECT_EQ(store.Totals({}).Count, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterSearch, testing::Values("SQLite", "PostgreSQL"),

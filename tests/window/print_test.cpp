@@ -6,6 +6,8 @@
 #include "printing/ink_regions.h"
 #include "printing/page_image.h"
 #include "printing/print_job.h"
+#include "register_store/register_journal.h"
+#include "register_store/register_store.h"
 #include "support/printed_page.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
@@ -282,6 +284,49 @@ TEST(PrintPage, FullDiskShowsTheSystemsReasonAndLeavesNoFile) {
     EXPECT_TRUE(QDir(disk.Path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(p.Desktop.Dialogs.isEmpty());
     EXPECT_FALSE(p.Printed());
+}
+
+// Page one printed into a PDF file on a disk that fills up part-way: the file, cut short, is not
+// a printed page. The error box says so in the window's language, the journal and the register
+// hold nothing printed, and no cut file is left.
+TEST(PrintPage, APdfFileCutShortByAFullDiskIsNotPrinted) {
+    const TSmallDisk disk;
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "No small disk to fill (mounting a tmpfs needs root): " << disk.Why();
+    }
+    for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
+        TPrintFixture p;
+        TFormDriver::Choose(p.Form->ComboBox2, static_cast<int>(language));
+        TFormDriver::Choose(p.Form->ComboBox1, 0);
+        p.Calculate();
+        ASSERT_TRUE(p.PrintButtonsShown());
+        p.Desktop.PdfOutput = disk.Path() + QStringLiteral("/printed.pdf");
+        // The disk filled but for a page's room: the PDF file starts and is cut short.
+        {
+            QFile filler(disk.Path() + QStringLiteral("/filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+            ASSERT_GT(filler.size(), 8 * block.size());
+            ASSERT_TRUE(filler.resize(filler.size() - block.size()));
+        }
+        // What earlier prints of this run left waiting goes into the register first.
+        p.Form->DeliverBeforeClosing();
+        TRegisterJournal journal(TRegisterJournal::DefaultPath());
+        ASSERT_EQ(journal.Backlog().Count, 0);
+        const std::size_t recorded = TRegisterStore(RegisterConnectionFromSettings()).All().size();
+        p.PrintPageOne();
+        EXPECT_EQ(p.Desktop.Errors.join(u'|').toStdString(),
+                  (ToQString(MessageTexts(language).FileNotWhole).arg(p.Desktop.PdfOutput) + u'.')
+                      .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(p.Desktop.PdfOutput));
+        EXPECT_EQ(journal.Backlog().Count, 0);
+        EXPECT_TRUE(journal.BeingPrintedEntries().empty());
+        p.Form->DeliverBeforeClosing();
+        EXPECT_EQ(TRegisterStore(RegisterConnectionFromSettings()).All().size(), recorded);
+        QFile::remove(disk.Path() + QStringLiteral("/filler"));
+    }
 }
 
 TEST(PrintPage, PrinterFailureShowsTheErrorBoxAndLeavesNoFile) {

@@ -13,7 +13,9 @@
 #include "register_store/register_store.h"
 #include "register_store/store_fixture.h"
 #include "support/csv_reader.h"
+#include "support/environment.h"
 #include "support/qt_messages.h"
+#include "support/register_conf.h"
 #include "support/scratch_directory.h"
 #include "support/small_disk.h"
 #include "texts/messages.h"
@@ -33,6 +35,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -171,6 +174,44 @@ TEST(Register, PageOnePrintedIsRecordedAsPrinted) {
     QTest::mouseClick(f.Form->Button1, Qt::LeftButton);
     EXPECT_TRUE(f.RegisterCaughtUp());
     EXPECT_EQ(TRegisterFixture::Records().size(), 2u);
+}
+
+// Started by a service or a desktop's autostart, with no USER or USERNAME: the record and its
+// history still name the operator, as the system knows the account.
+TEST(Register, TheOperatorIsNamedWithoutUserOrUsername) {
+    const TUnsetEnvironment noUser("USER"), noUserName("USERNAME");
+    TRegisterFixture f;
+    f.PrintFor(kKarimov, kKarimovRequisites);
+    ASSERT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    const auto records = TRegisterFixture::Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FALSE(OperatorName().isEmpty());
+    EXPECT_EQ(records[0].Operator, OperatorName().toStdU16String());
+    const auto history = TRegisterStore(RegisterConnectionFromSettings()).History(records[0].Id);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].User, OperatorName().toStdU16String());
+}
+
+// A register.conf naming a driver the program does not know: said at start, naming the setting;
+// page one then refuses, as its record would go nowhere, and no other register is made instead.
+TEST(Register, SettingsNamingNoRegisterAreSaidAtStartAndPageOneRefuses) {
+    const QString local = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                          QStringLiteral("/register.sqlite");
+    const bool localBefore = QFileInfo::exists(local);
+    const TRegisterConf conf("[General]\nDriver=qpsql\nHost=db.office.example\n");
+    const TMessageTexts& uzbek = MessageTexts(TLanguage::Uzbek);
+    const QString refusal = ToQString(uzbek.BadRegisterSetting)
+                                .arg(conf.Path(), QStringLiteral("Driver"), QStringLiteral("qpsql"),
+                                     ToQString(uzbek.KnownDrivers)) +
+                            u'.';
+    TRegisterFixture f;
+    EXPECT_EQ(f.Desktop.Errors.join(u'|'), refusal);
+    EXPECT_FALSE(f.Form->N7->isEnabled());
+    f.Print(kKarimov, kKarimovRequisites);
+    EXPECT_EQ(f.Desktop.Errors.join(u'|'), QStringList({refusal, refusal}).join(u'|'));
+    EXPECT_TRUE(f.Desktop.Dialogs.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(f.Desktop.PdfOutput));
+    EXPECT_EQ(QFileInfo::exists(local), localBefore);
 }
 
 TEST(Register, NothingIsRecordedWhenNothingWasPrinted) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+// The office's records (the register, the journal, the settings beside them, exports) are read
+// by this account only: folders 0700, files 0600, whatever the umask. On Windows the profile's
+// own folders already keep them to their user, and these leave everything as it is.
+
+// Makes the folder (its missing parents as the system makes them) and gives it and every file
+// directly in it that this account owns 0700 and 0600: one an earlier version made open to
+// others is closed at start. A symbolic link is never followed to change what it points to.
+void KeepFolderPrivate(const QString& folder);
+
+// Creates the file empty with 0600 when it is not there, for a program that then opens it (SQLite
+// gives its -wal, -shm and -journal files the main file's permissions); one there, owned by this
+// account, gets 0600.
+void KeepFilePrivate(const QString& path);
+
+// The settings' file and its folder as KeepFilePrivate and KeepFolderPrivate keep them, before
+// QSettings first writes there (it keeps a file's permissions when it writes it anew). The
+// registry, where Windows keeps them, is left as it is.
+void KeepSettingsPrivate(const QSettings& settings);
