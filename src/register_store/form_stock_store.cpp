@@ -117,25 +117,25 @@ std::vector<TFormBatch> BatchesOf(QSqlQuery q) {
     Refuse(texts.AlreadyUsed,
            {form.Series, FormNumberText(number),
             texts.States.at(static_cast<std::size_t>(StateNamed(q.value(0).toString())))});
+}
 
-    // Changes a form's state where `condition` holds; otherwise throws saying why it could not.
-    void ChangeIn(TSqlTransaction & transaction, const TClaimedForm& form,
-                  const QString& assignments, const QVariantList& values, const QString& condition,
-                  const QVariantList& conditionValues = {}) {
-        QVariantList bound = values;
-        bound << ToQString(form.Series) << static_cast<qlonglong>(form.Number.Value);
-        bound << conditionValues;
-        const int changed =
-            transaction
-                .Run(QStringLiteral(
-                         "UPDATE form_numbers SET %1 WHERE series = ? AND value = ? AND %2")
-                         .arg(assignments, condition),
-                     bound)
-                .numRowsAffected();
-        if (changed != 1) {
-            RefuseChange(transaction, form);
-        }
+// Changes a form's state where `condition` holds; otherwise throws saying why it could not.
+void ChangeIn(TSqlTransaction& transaction, const TClaimedForm& form, const QString& assignments,
+              const QVariantList& values, const QString& condition,
+              const QVariantList& conditionValues = {}) {
+    QVariantList bound = values;
+    bound << ToQString(form.Series) << static_cast<qlonglong>(form.Number.Value);
+    bound << conditionValues;
+    const int changed =
+        transaction
+            .Run(QStringLiteral("UPDATE form_numbers SET %1 WHERE series = ? AND value = ? AND %2")
+                     .arg(assignments, condition),
+                 bound)
+            .numRowsAffected();
+    if (changed != 1) {
+        RefuseChange(transaction, form);
     }
+}
 
 } // namespace
 
