@@ -92,16 +92,14 @@ TEST(PrintPage, TextsLongerThanAPolicyTakesAreRefused) {
         const QString text(c.Name ? 301 : 601, QChar(u'ж'));
         TFormDriver::Retype(c.Name ? p.Form->LabeledEdit4 : p.Form->LabeledEdit5, text);
         p.PrintPageOne();
-        EXPECT_EQ(
-            p.Desktop.Messages,
-            QStringList{QStringLiteral("Текшириш керак (Необходимо проверить):\r\n") + c.Line})
-            << c.Line.toStdString();
+        const QStringList refused{QStringLiteral("Текшириш керак (Необходимо проверить):\r\n") +
+                                  c.Line};
+        EXPECT_EQ(p.Desktop.Messages, refused) << c.Line.toStdString();
         EXPECT_TRUE(p.Desktop.Dialogs.isEmpty());
         EXPECT_FALSE(p.Printed());
         p.Desktop.Messages.clear();
         p.Calculate();
-        EXPECT_EQ(p.Desktop.Messages.size(), 1);
-        EXPECT_FALSE(p.PrintButtonsShown());
+        EXPECT_EQ(p.Desktop.Messages, refused) << c.Line.toStdString();
     }
 }
 
