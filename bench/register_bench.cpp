@@ -91,6 +91,7 @@ void EmptyPostgres(const TRegisterConnection& c) {
                              "policy_history, notaries, policies, "
                              "schema_version"));
     QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS policy_history_kept()"));
+    QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS policy_history_written()"));
     QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS form_written_off_kept()"));
 }
 
@@ -142,7 +143,7 @@ void Fill(const TRegisterConnection& connection, int count) {
         q.addBindValue(QStringLiteral("Kyocera %1").arg(i % 30));
         q.addBindValue(QString::number(base));
         q.addBindValue(QStringLiteral("1,%1").arg(i % 50));
-        q.addBindValue(i % 14);
+        q.addBindValue(i % 2);
         q.addBindValue(i % 4);
         q.addBindValue(QString::fromStdString(IsoDate(day)));
         q.addBindValue(QString::fromStdString(IsoDate(year_month_day{sys_days(day) + days(364)})));

@@ -1,5 +1,6 @@
 #include "policy_input.h"
 
+#include "text_encoding.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 
@@ -40,6 +41,37 @@ std::u16string_view TrimmedText(std::u16string_view text) {
     return text;
 }
 
+namespace {
+
+// Characters, not UTF-16 units: one beyond the first plane is two units.
+std::size_t Characters(std::u16string_view text) {
+    std::size_t count = 0;
+    for (const char16_t c : text) {
+        count += c >= 0xDC00 && c <= 0xDFFF ? 0 : 1;
+    }
+    return count;
+}
+
+} // namespace
+
+std::vector<std::u16string> TextLengthProblems(std::u16string_view name,
+                                               std::u16string_view requisites, TLanguage language) {
+    const TValidationTexts& lines = ValidationTexts(language);
+    std::vector<std::u16string> problems;
+    const struct {
+        std::u16string_view Text;
+        std::size_t Most;
+        std::u16string_view Line;
+    } fields[] = {{name, kMostNameCharacters, lines.NotaryNameTooLong},
+                  {requisites, kMostRequisitesCharacters, lines.RequisitesTooLong}};
+    for (const auto& field : fields) {
+        if (Characters(field.Text) > field.Most) {
+            problems.push_back(FormatText(field.Line, {FromAscii(std::to_string(field.Most))}));
+        }
+    }
+    return problems;
+}
+
 std::vector<std::u16string> ValidatePolicyInput(TPolicyInput& input, const TFormatSettings& fs) {
     const TValidationTexts& lines = ValidationTexts(input.Language);
     std::vector<std::u16string> problems;
@@ -68,6 +100,10 @@ std::vector<std::u16string> ValidatePolicyInput(TPolicyInput& input, const TForm
     }
     if (TrimmedText(input.NotaryRequisites).empty()) {
         problems.emplace_back(lines.Requisites);
+    }
+    for (std::u16string& problem :
+         TextLengthProblems(input.NotaryName, input.NotaryRequisites, input.Language)) {
+        problems.push_back(std::move(problem));
     }
     return problems;
 }

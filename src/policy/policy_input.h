@@ -26,7 +26,19 @@ std::u16string NormalizeNumberText(std::u16string_view text, char16_t decimalSep
 std::u16string ReplaceDecimalSeparators(std::u16string_view text, char16_t decimalSeparator);
 std::u16string RemoveSpaces(std::u16string_view text);
 
-// Runs the completeness checks in order and returns the problem lines of the input's language.
+// The most characters of the notary's name and of the requisites a policy takes. Page one prints
+// each on one line, which holds about a hundred of its characters; a longer text runs past the
+// sheet's edge, which the print asks about. These limits, well above that, keep a pasted text of
+// any length out of the register, whose indexes take a name of them whole.
+inline constexpr std::size_t kMostNameCharacters = 300;
+inline constexpr std::size_t kMostRequisitesCharacters = 600;
+
+// The problem lines of the input's language for a name or requisites longer than those.
+std::vector<std::u16string> TextLengthProblems(std::u16string_view name,
+                                               std::u16string_view requisites, TLanguage language);
+
+// Runs the completeness checks in order and returns the problem lines of the input's language,
+// the texts' lengths among them.
 // An empty tariff becomes "1" in the record (the caller writes it back to its field).
 // A tariff that is not a number throws TConversionError.
 std::vector<std::u16string> ValidatePolicyInput(TPolicyInput& input, const TFormatSettings& fs);

@@ -58,6 +58,7 @@ std::u16string ValueShown(std::string_view key, std::u16string_view value, TLang
                 return std::u16string(RegisterTexts(language).Statuses.at(i));
             }
         }
+        return UnknownListValue(value);
     }
     return std::u16string(value);
 }
@@ -83,8 +84,12 @@ std::u16string FieldValue(const TPolicyRecord& record, TRecordField field) {
         return record.FormSeries;
     case TRecordField::FormNumber:
         return record.FormNumber;
-    case TRecordField::Status:
-        return std::u16string(kStatusKeys.at(static_cast<std::size_t>(record.Status)));
+    case TRecordField::Status: {
+        const auto status = static_cast<std::size_t>(record.Status);
+        return status < kStatusKeys.size()
+                   ? std::u16string(kStatusKeys[status])
+                   : FromAscii(std::to_string(static_cast<int>(record.Status)));
+    }
     case TRecordField::SpoiledReason:
         return record.SpoiledReason;
     case TRecordField::Note:
@@ -126,6 +131,7 @@ std::vector<std::vector<std::u16string>> HistoryRows(const std::vector<TRecordCh
         rows.push_back({
             FromAscii(LocalTime(change.ChangedAtUtc, localOffset)),
             change.User,
+            change.DbUser,
             change.Workstation,
             FieldShown(change.Field, language),
             ValueShown(change.Field, change.OldValue, language),

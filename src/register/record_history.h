@@ -22,7 +22,7 @@ inline constexpr std::string_view kRecordedKey = "recorded";
 inline constexpr std::string_view kRecordedBeforeHistoryKey = "recorded_before_history";
 
 // A field's value as the history keeps it, the same whatever the window's language: the texts as
-// they are, the status as "issued" or "spoiled".
+// they are, the status as "issued" or "spoiled" (one outside the list as its number).
 std::u16string FieldValue(const TPolicyRecord& record, TRecordField field);
 
 // Sets a field to what the operator put in its cell (the status as a word of either language).
@@ -33,14 +33,19 @@ bool SetFieldFromCell(TPolicyRecord& record, TRecordField field, std::u16string_
 struct TRecordChange {
     std::int64_t Version = 0; // the record's version the change made
     std::string ChangedAtUtc{};
+    // The workstation's user and name, as the workstation gave them.
     std::u16string User{}, Workstation{};
     std::string Field{}; // a FieldKey, kRecordedKey or kRecordedBeforeHistoryKey
     std::u16string OldValue{}, NewValue{};
+    // The database's user that made the change, as the database knows it: empty where the
+    // register does not tell (an SQLite file, lines written before it told).
+    std::u16string DbUser{};
 };
 
 // The history as the window shows it, a row for each line in the order given: the time in local
-// time, who, the workstation, what changed (the column's caption, or the event), from what, to
-// what, a status in the window's language. A name a newer program wrote is shown as it is.
+// time, who (the workstation's user, then the database's), the workstation, what changed (the
+// column's caption, or the event), from what, to what, a status in the window's language (one
+// outside the list as UnknownListValue shows it). A name a newer program wrote is shown as it is.
 std::vector<std::vector<std::u16string>> HistoryRows(const std::vector<TRecordChange>& changes,
                                                      TLanguage language,
                                                      const TUtcOffsetAt& localOffset);

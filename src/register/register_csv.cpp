@@ -77,6 +77,17 @@ void AppendCsvRow(std::string& out, std::span<const std::u16string_view> row,
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+// The item `value` names in a list of the window's, or a value outside it (a row another
+// program wrote) shown as such, made into `made`.
+template <std::size_t N>
+std::u16string_view ListItem(const std::array<std::u16string_view, N>& items, int value,
+                             std::u16string& made) {
+    if (value >= 0 && static_cast<std::size_t>(value) < N) {
+        return items[static_cast<std::size_t>(value)];
+    }
+    return made = UnknownListValue(FromAscii(std::to_string(value)));
+}
+
 // One cell of the register's table: the record's own text, or one made into `made`.
 std::u16string_view RegisterCellView(const TPolicyRecord& r, std::size_t column, TLanguage language,
                                      const TUtcOffsetAt& localOffset, std::u16string& made) {
@@ -93,18 +104,18 @@ std::u16string_view RegisterCellView(const TPolicyRecord& r, std::size_t column,
     case 4:
         return r.Printer;
     case 5:
-        return kFixedTexts.LanguageItems.at(static_cast<std::size_t>(r.Language));
+        return ListItem(kFixedTexts.LanguageItems, static_cast<int>(r.Language), made);
     case 6:
         return r.BaseAmountText;
     case 7:
         return r.TariffText;
-    case 8: {
-        const auto territory = static_cast<std::size_t>(r.Territory);
-        return territory < captions.TerritoryItems.size() ? captions.TerritoryItems[territory]
-                                                          : std::u16string_view();
-    }
+    case 8:
+        // A record with no territory chosen shows none.
+        return r.Territory == TTerritory::None
+                   ? std::u16string_view()
+                   : ListItem(captions.TerritoryItems, static_cast<int>(r.Territory), made);
     case 9:
-        return captions.TermItems.at(static_cast<std::size_t>(r.Term));
+        return ListItem(captions.TermItems, static_cast<int>(r.Term), made);
     case 10:
         return made = FromAscii(IsoDate(r.StartDate));
     case 11:
@@ -128,7 +139,7 @@ std::u16string_view RegisterCellView(const TPolicyRecord& r, std::size_t column,
     case kNumberColumn:
         return r.FormNumber;
     case kStatusColumn:
-        return RegisterTexts(language).Statuses.at(static_cast<std::size_t>(r.Status));
+        return ListItem(RegisterTexts(language).Statuses, static_cast<int>(r.Status), made);
     case kReasonColumn:
         return r.SpoiledReason;
     case kNoteColumn:
@@ -144,6 +155,10 @@ std::u16string RegisterCell(const TPolicyRecord& record, std::size_t column, TLa
                             const TUtcOffsetAt& localOffset) {
     std::u16string made;
     return std::u16string(RegisterCellView(record, column, language, localOffset, made));
+}
+
+std::u16string UnknownListValue(std::u16string_view value) {
+    return u"? (" + std::u16string(value) + u")";
 }
 
 bool IsWholeNumberColumn(std::size_t column) {

@@ -25,6 +25,10 @@ inline constexpr std::size_t kIdColumn = 0, kSumColumn = 15, kPremiumColumn = 16
 inline constexpr std::size_t kPrintedColumn = 1;
 bool IsWholeNumberColumn(std::size_t column);
 
+// A value outside the list its column shows ("? (2)"): a row the program did not write, which
+// the table, the history and the export show as it is rather than as an item it is not.
+std::u16string UnknownListValue(std::u16string_view value);
+
 // The status a word of either language names ("берилган", "Выдан"…), whatever its case.
 std::optional<TRecordStatus> StatusNamed(std::u16string_view word);
 

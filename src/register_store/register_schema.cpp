@@ -3,6 +3,8 @@
 #include "form_stock_schema.h"
 #include "register/record_history.h"
 #include "register_form_picture.h"
+#include "register_history_schema.h"
+#include "register_lists_schema.h"
 #include "register_search_schema.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
@@ -109,6 +111,9 @@ std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
                            "latest_id, name)"),
             QStringLiteral("DROP INDEX IF EXISTS notaries_latest"),
         }},
+        {RegisterListsSchemaStep(postgres)},
+        {RegisterSortSchemaStep()},
+        {RegisterHistorySchemaStep(postgres)},
     }};
 }
 

@@ -8,7 +8,7 @@
 class TSqlTransaction;
 
 // The schema version the code brings a register up to.
-inline constexpr int kRegisterSchemaVersion = 7;
+inline constexpr int kRegisterSchemaVersion = 10;
 
 // One version's step: its statements, then what only the program can work out for the records
 // already there (values the core computes), then the statements that want those values in place

@@ -17,35 +17,44 @@
 
 namespace {
 
-// The columns of the table in its order. The form number is NULL until it is written, and NULL
-// has no place in an order that pages go through by comparison; the figures too long to add up
-// are NULL as well.
-constexpr std::array<const char*, kRegisterColumns> kSortExpressions{
-    "id",
-    "printed_at",
-    "operator",
-    "workstation",
-    "printer",
-    "language",
-    "base_amount",
-    "tariff",
-    "territory",
-    "term",
-    "start_date",
-    "end_date",
-    "issue_date",
-    "notary_name",
-    "notary_requisites",
-    "COALESCE(sum_tiyin, 0)",
-    "COALESCE(premium_tiyin, 0)",
-    "insurer_name",
-    "insurer_address",
-    "form_series",
-    "COALESCE(form_number, '')",
-    "status",
-    "spoiled_reason",
-    "note",
+// What each column of the table sorts by, in the table's order, and whether it is a text. The
+// form number is NULL until it is written, and NULL has no place in an order that pages go
+// through by comparison; the figures too long to add up are NULL as well.
+struct TSortedColumn {
+    const char* Expression;
+    bool Text;
 };
+constexpr std::array<TSortedColumn, kRegisterColumns> kSortedColumns{{
+    {"id", false},
+    {"printed_at", false},
+    {"operator", true},
+    {"workstation", true},
+    {"printer", true},
+    {"language", false},
+    {"base_amount", true},
+    {"tariff", true},
+    {"territory", false},
+    {"term", false},
+    {"start_date", true},
+    {"end_date", true},
+    {"issue_date", true},
+    {"notary_name", true},
+    {"notary_requisites", true},
+    {"COALESCE(sum_tiyin, 0)", false},
+    {"COALESCE(premium_tiyin, 0)", false},
+    {"insurer_name", true},
+    {"insurer_address", true},
+    {"form_series", true},
+    {"COALESCE(form_number, '')", true},
+    {"status", false},
+    {"spoiled_reason", true},
+    {"note", true},
+}};
+
+// A text sorts by its first characters, then by the id: an index entry holds that much of any
+// text, where PostgreSQL refuses a whole one past about 2700 bytes, and texts alike that far go
+// in the order they were recorded.
+constexpr int kSortedCharacters = 200;
 
 QVariant Tiyin(const QVariant& grouped) {
     const std::optional<std::int64_t> tiyin = FigureTiyin(grouped.toString().toStdU16String());
@@ -115,7 +124,21 @@ void BringRecordsOver(TSqlTransaction& transaction) {
 } // namespace
 
 QString SortExpression(std::size_t column) {
-    return QString::fromLatin1(kSortExpressions.at(column));
+    const TSortedColumn& sorted = kSortedColumns.at(column);
+    const QString expression = QString::fromLatin1(sorted.Expression);
+    return sorted.Text ? QStringLiteral("substr(%1, 1, %2)").arg(expression).arg(kSortedCharacters)
+                       : expression;
+}
+
+QStringList RegisterSortSchemaStep() {
+    QStringList statements;
+    for (std::size_t column = 2; column < kRegisterColumns; ++column) {
+        statements << QStringLiteral("DROP INDEX IF EXISTS policies_by_%1").arg(column)
+                   << QStringLiteral("CREATE INDEX policies_by_%1 ON policies (%2, id)")
+                          .arg(column)
+                          .arg(SortExpression(column));
+    }
+    return statements;
 }
 
 TSchemaStep RegisterSearchSchemaStep(bool postgres) {
@@ -139,11 +162,6 @@ TSchemaStep RegisterSearchSchemaStep(bool postgres) {
                                "latest_id)"),
             },
     };
-    for (std::size_t column = 2; column < kRegisterColumns; ++column) {
-        step.Then << QStringLiteral("CREATE INDEX policies_by_%1 ON policies (%2, id)")
-                         .arg(column)
-                         .arg(SortExpression(column));
-    }
     if (postgres) {
         // Trusted since PostgreSQL 13: the database's owner makes it, no superuser needed.
         step.Statements.prepend(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));

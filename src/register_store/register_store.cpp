@@ -4,6 +4,7 @@
 #include "platform/qt_conversions.h"
 #include "policy_row.h"
 #include "reconnecting.h"
+#include "register_history_schema.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
 #include "texts/messages.h"
@@ -239,15 +240,18 @@ void TRegisterStore::Add(TPolicyRecord& r) {
             r.Version = 1;
             return;
         }
+        const bool historyByDatabase = ClaimActor(transaction);
         Insert(transaction, r);
         NoteNotary(transaction, r);
-        AddHistory(transaction,
-                   {.Version = 1,
-                    .ChangedAtUtc = UtcNow().toStdString(),
-                    .User = ToU16(actor_.User),
-                    .Workstation = ToU16(actor_.Workstation),
-                    .Field = std::string(kRecordedKey)},
-                   r.Id);
+        if (!historyByDatabase) {
+            AddHistory(transaction,
+                       {.Version = 1,
+                        .ChangedAtUtc = UtcNow().toStdString(),
+                        .User = ToU16(actor_.User),
+                        .Workstation = ToU16(actor_.Workstation),
+                        .Field = std::string(kRecordedKey)},
+                       r.Id);
+        }
         transaction.Commit();
         r.Version = 1;
     });
@@ -325,6 +329,16 @@ std::optional<std::int64_t> TRegisterStore::IdOf(TSqlTransaction& transaction,
         return std::nullopt;
     }
     return q.value(0).toLongLong();
+}
+
+bool TRegisterStore::ClaimActor(TSqlTransaction& transaction) {
+    if (!IsPostgres(Database())) {
+        return false;
+    }
+    transaction.Run(QStringLiteral("SELECT set_config(?, ?, true), set_config(?, ?, true)"),
+                    {QString::fromLatin1(kClaimedUserSetting), actor_.User,
+                     QString::fromLatin1(kClaimedWorkstationSetting), actor_.Workstation});
+    return true;
 }
 
 void TRegisterStore::AddHistory(TSqlTransaction& transaction, const TRecordChange& change,
@@ -417,15 +431,23 @@ std::optional<TPolicyRecord> TRegisterStore::WriteOver(TPolicyRecord edited, TRe
     } else if (field == TRecordField::FormSeries) {
         MoveRecordForm(transaction, actor_, stored, edited, move);
     }
-    int written = 0;
+    const bool historyByDatabase = ClaimActor(transaction);
+    // PostgreSQL counts the version itself as it writes the history.
+    const QString update =
+        historyByDatabase
+            ? QStringLiteral("UPDATE policies SET %1 = ? WHERE id = ? AND version = ? "
+                             "RETURNING version")
+            : QStringLiteral("UPDATE policies SET %1 = ?, version = version + 1 "
+                             "WHERE id = ? AND version = ?");
+    std::optional<std::int64_t> version;
     try {
-        written = transaction
-                      .Run(QStringLiteral("UPDATE policies SET %1 = ?, version = version + 1 "
-                                          "WHERE id = ? AND version = ?")
-                               .arg(Latin1(FieldKey(field))),
-                           {ColumnValue(edited, field), static_cast<qlonglong>(edited.Id),
-                            static_cast<qlonglong>(edited.Version)})
-                      .numRowsAffected();
+        QSqlQuery written =
+            transaction.Run(update.arg(Latin1(FieldKey(field))),
+                            {ColumnValue(edited, field), static_cast<qlonglong>(edited.Id),
+                             static_cast<qlonglong>(edited.Version)});
+        if (historyByDatabase ? written.next() : written.numRowsAffected() == 1) {
+            version = historyByDatabase ? written.value(0).toLongLong() : stored.Version + 1;
+        }
     } catch (const TStatementFailed& failure) {
         if (failure.UniqueViolation()) {
             throw TFormNumberTaken(
@@ -435,21 +457,23 @@ std::optional<TPolicyRecord> TRegisterStore::WriteOver(TPolicyRecord edited, TRe
         }
         throw;
     }
-    if (written != 1) {
+    if (!version) {
         return std::nullopt;
     }
     // At the same version the record read is the record edited, but for the field.
     TPolicyRecord now = edited;
-    now.Version = stored.Version + 1;
-    AddHistory(transaction,
-               {.Version = now.Version,
-                .ChangedAtUtc = UtcNow().toStdString(),
-                .User = ToU16(actor_.User),
-                .Workstation = ToU16(actor_.Workstation),
-                .Field = std::string(FieldKey(field)),
-                .OldValue = FieldValue(stored, field),
-                .NewValue = FieldValue(edited, field)},
-               edited.Id);
+    now.Version = *version;
+    if (!historyByDatabase) {
+        AddHistory(transaction,
+                   {.Version = now.Version,
+                    .ChangedAtUtc = UtcNow().toStdString(),
+                    .User = ToU16(actor_.User),
+                    .Workstation = ToU16(actor_.Workstation),
+                    .Field = std::string(FieldKey(field)),
+                    .OldValue = FieldValue(stored, field),
+                    .NewValue = FieldValue(edited, field)},
+                   edited.Id);
+    }
     transaction.Commit();
     return now;
 }
@@ -474,7 +498,7 @@ std::vector<TRecordChange> TRegisterStore::History(std::int64_t id) {
 std::vector<TRecordChange> TRegisterStore::HistorySince(std::int64_t id, std::int64_t version) {
     QSqlQuery q = Run(Database(),
                       QStringLiteral("SELECT version, changed_at, user_name, workstation, field, "
-                                     "old_value, new_value FROM policy_history "
+                                     "old_value, new_value, db_user FROM policy_history "
                                      "WHERE policy_id = ? AND version > ? ORDER BY version, id"),
                       {static_cast<qlonglong>(id), static_cast<qlonglong>(version)});
     std::vector<TRecordChange> changes;
@@ -485,7 +509,8 @@ std::vector<TRecordChange> TRegisterStore::HistorySince(std::int64_t id, std::in
                            .Workstation = U16(q.value(3)),
                            .Field = q.value(4).toString().toStdString(),
                            .OldValue = U16(q.value(5)),
-                           .NewValue = U16(q.value(6))});
+                           .NewValue = U16(q.value(6)),
+                           .DbUser = U16(q.value(7))});
     }
     return changes;
 }

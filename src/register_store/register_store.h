@@ -60,7 +60,8 @@ struct TRegisterPage {
 // The register's records in a database, through Qt SQL, every value a bound parameter. Opening
 // creates the tables on first use and brings an older schema up to date; a file that is not a
 // database is reported and left as it is. Every change to a record is kept in its history, with
-// who made it and when. A server that dropped the connection (a restart) is connected to again
+// who made it and when (PostgreSQL writes it itself, naming its own user beside the
+// workstation's). A server that dropped the connection (a restart) is connected to again
 // by whichever call comes next.
 class TRegisterStore {
   public:
@@ -114,6 +115,9 @@ class TRegisterStore {
     // The notary's row made, or given this record's requisites when it is the notary's latest.
     void NoteNotary(TSqlTransaction& transaction, const TPolicyRecord& record);
     std::optional<std::int64_t> IdOf(TSqlTransaction& transaction, const std::string& uid);
+    // PostgreSQL writes the history itself: the transaction tells it the workstation's user and
+    // name, and true comes back. SQLite's history is the program's to write.
+    bool ClaimActor(TSqlTransaction& transaction);
     void AddHistory(TSqlTransaction& transaction, const TRecordChange& change, std::int64_t id);
     // The edited field written, if the record is still at the version it was read at.
     std::optional<TPolicyRecord> WriteOver(TPolicyRecord edited, TRecordField field,

@@ -159,7 +159,8 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
         .FiguresDifferMessage = u"Ҳисоб-китоб реестрдагидан фарқ қилади: реестрда %1 ва %2, "
                                 u"ҳозир %3 ва %4.",
         .HistoryCaption = u"Ёзув тарихи",
-        .HistoryColumns = {u"Қачон", u"Ходим", u"Компьютер", u"Нима", u"Аввал", u"Кейин"},
+        .HistoryColumns = {u"Қачон", u"Ходим", u"База фойдаланувчиси", u"Компьютер", u"Нима",
+                           u"Аввал", u"Кейин"},
         .RecordedEvent = u"Реестрга ёзилди",
         .RecordedBeforeHistoryEvent = u"Тарих юритилишидан олдин реестрга ёзилган",
     },
@@ -206,7 +207,8 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
         .FiguresDifferMessage = u"Расчёт отличается от реестра: в реестре %1 и %2, сейчас %3 "
                                 u"и %4.",
         .HistoryCaption = u"История записи",
-        .HistoryColumns = {u"Когда", u"Сотрудник", u"Компьютер", u"Что", u"Было", u"Стало"},
+        .HistoryColumns = {u"Когда", u"Сотрудник", u"Пользователь базы", u"Компьютер", u"Что",
+                           u"Было", u"Стало"},
         .RecordedEvent = u"Записан в реестр",
         .RecordedBeforeHistoryEvent = u"Записан в реестр до начала ведения истории",
     },

@@ -78,10 +78,10 @@ struct TRegisterTexts {
     // Shown when a record opened in the window calculates to other figures; "%1" and "%2" the
     // recorded sum and premium, "%3" and "%4" today's.
     std::u16string_view FiguresDifferMessage;
-    // The history of the record chosen in the table: when, who, on which workstation, what
-    // changed, from what, to what.
+    // The history of the record chosen in the table: when, who (the workstation's user, then the
+    // database's), on which workstation, what changed, from what, to what.
     std::u16string_view HistoryCaption;
-    std::array<std::u16string_view, 6> HistoryColumns;
+    std::array<std::u16string_view, 7> HistoryColumns;
     // What a history line says instead of a field: the record was recorded, or was already in
     // the register when its history began to be kept (what was edited before is not known).
     std::u16string_view RecordedEvent, RecordedBeforeHistoryEvent;

@@ -12,6 +12,8 @@ constexpr std::array<TValidationTexts, 2> kValidationTexts{{
         .Territory = u"- худуди",
         .NotaryName = u"- нотариус номи",
         .Requisites = u"- реквизитлар",
+        .NotaryNameTooLong = u"- нотариус номи %1 белгидан узун бўлмасин",
+        .RequisitesTooLong = u"- реквизитлар %1 белгидан узун бўлмасин",
     },
     {
         .BaseAmount = u"- размер БРВ",
@@ -19,6 +21,8 @@ constexpr std::array<TValidationTexts, 2> kValidationTexts{{
         .Territory = u"- территория деятельности",
         .NotaryName = u"- наименование",
         .Requisites = u"- реквизиты",
+        .NotaryNameTooLong = u"- наименование не длиннее %1 знаков",
+        .RequisitesTooLong = u"- реквизиты не длиннее %1 знаков",
     },
 }};
 

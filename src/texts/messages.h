@@ -9,6 +9,8 @@
 // The lines of the missing-entries message, one for each check, in the window's language.
 struct TValidationTexts {
     std::u16string_view BaseAmount, TariffMinimum, Territory, NotaryName, Requisites;
+    // %1: the most characters the field takes.
+    std::u16string_view NotaryNameTooLong, RequisitesTooLong;
 };
 
 const TValidationTexts& ValidationTexts(TLanguage language);

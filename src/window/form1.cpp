@@ -595,6 +595,13 @@ void TForm1::Button1Click() {
         return;
     }
     const TPageOneInput page = ReadPageOne();
+    // The name and requisites may have grown since they were calculated.
+    if (const std::vector<std::u16string> problems =
+            TextLengthProblems(page.NotaryName, page.NotaryRequisites, SelectedLanguage());
+        !problems.empty()) {
+        desktop_.ShowMessage(this, ToQString(ValidationMessage(problems)));
+        return;
+    }
     const TPageLayout layout = BuildPageOne(page);
     if (!journal_) {
         throw std::runtime_error(journalProblem_.toStdString());

@@ -90,6 +90,27 @@ TEST(ValidatePolicyInput, ListsEachProblemInOrderAndLanguage) {
          },
          TLanguage::Uzbek,
          {u"- БХМ миқдори", u"- худуди"}},
+        {"name and requisites as long as a policy takes",
+         [](TPolicyInput& i) {
+             i.NotaryName.assign(kMostNameCharacters, u'ж');
+             i.NotaryRequisites.assign(kMostRequisitesCharacters, u'ж');
+         },
+         TLanguage::Uzbek,
+         {}},
+        {"a name a character longer",
+         [](TPolicyInput& i) { i.NotaryName.assign(kMostNameCharacters + 1, u'ж'); },
+         TLanguage::Uzbek,
+         {u"- нотариус номи 300 белгидан узун бўлмасин"}},
+        {"requisites a character longer; a character beyond the first plane counts once",
+         [](TPolicyInput& i) {
+             i.NotaryName.clear();
+             for (std::size_t k = 0; k < kMostNameCharacters; ++k) {
+                 i.NotaryName += u"\U0001F600";
+             }
+             i.NotaryRequisites.assign(kMostRequisitesCharacters + 1, u'ж');
+         },
+         TLanguage::Russian,
+         {u"- реквизиты не длиннее 600 знаков"}},
         {"everything empty, Russian",
          [](TPolicyInput& i) {
              i.BaseAmountText.clear();

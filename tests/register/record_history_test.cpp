@@ -82,7 +82,8 @@ const std::vector<TRecordChange> kHistory{
      .Workstation = u"office-2",
      .Field = "status",
      .OldValue = u"issued",
-     .NewValue = u"spoiled"},
+     .NewValue = u"spoiled",
+     .DbUser = u"notary_bobur"},
     {.Version = 3,
      .ChangedAtUtc = "2027-03-20T09:01:00Z",
      .User = u"bobur",
@@ -107,25 +108,40 @@ TEST(RecordHistory, ShownInTheWindowsLanguage) {
         std::vector<std::vector<std::u16string>> Rows;
     } cases[] = {
         {TLanguage::Uzbek,
-         {{u"2027-03-20T01:30:00+05:00", u"aziz", u"office-1", u"Реестрга ёзилди", u"", u""},
-          {u"2027-03-20T14:00:00+05:00", u"bobur", u"office-2", u"Ҳолати", u"берилган",
-           u"бузилган"},
-          {u"2027-03-20T14:01:00+05:00", u"bobur", u"office-2", u"Изоҳ", u"", u"жевали"},
-          {u"not a time", u"later", u"office-3", u"colour", u"red", u"blue"}}},
+         {{u"2027-03-20T01:30:00+05:00", u"aziz", u"", u"office-1", u"Реестрга ёзилди", u"", u""},
+          {u"2027-03-20T14:00:00+05:00", u"bobur", u"notary_bobur", u"office-2", u"Ҳолати",
+           u"берилган", u"бузилган"},
+          {u"2027-03-20T14:01:00+05:00", u"bobur", u"", u"office-2", u"Изоҳ", u"", u"жевали"},
+          {u"not a time", u"later", u"", u"office-3", u"colour", u"red", u"blue"}}},
         {TLanguage::Russian,
-         {{u"2027-03-20T01:30:00+05:00", u"aziz", u"office-1", u"Записан в реестр", u"", u""},
-          {u"2027-03-20T14:00:00+05:00", u"bobur", u"office-2", u"Состояние", u"выдан",
-           u"испорчен"},
-          {u"2027-03-20T14:01:00+05:00", u"bobur", u"office-2", u"Примечание", u"", u"жевали"},
-          {u"not a time", u"later", u"office-3", u"colour", u"red", u"blue"}}},
+         {{u"2027-03-20T01:30:00+05:00", u"aziz", u"", u"office-1", u"Записан в реестр", u"", u""},
+          {u"2027-03-20T14:00:00+05:00", u"bobur", u"notary_bobur", u"office-2", u"Состояние",
+           u"выдан", u"испорчен"},
+          {u"2027-03-20T14:01:00+05:00", u"bobur", u"", u"office-2", u"Примечание", u"", u"жевали"},
+          {u"not a time", u"later", u"", u"office-3", u"colour", u"red", u"blue"}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HistoryRows(kHistory, c.Language, Tashkent), c.Rows);
     }
     const TRecordChange before{.ChangedAtUtc = "2026-01-05T10:00:00Z",
                                .Field = std::string(kRecordedBeforeHistoryKey)};
-    EXPECT_EQ(HistoryRows({before}, TLanguage::Russian, Tashkent)[0][3],
+    EXPECT_EQ(HistoryRows({before}, TLanguage::Russian, Tashkent)[0][4],
               u"Записан в реестр до начала ведения истории");
+}
+
+// A status outside the list (a row another program wrote) is kept in the history as its number
+// and shown as such, never as a status it is not.
+TEST(RecordHistory, AStatusOutsideTheListShownAsSuch) {
+    TPolicyRecord record;
+    record.Status = static_cast<TRecordStatus>(2);
+    EXPECT_EQ(FieldValue(record, TRecordField::Status), u"2");
+    const TRecordChange change{.ChangedAtUtc = "2027-03-20T09:00:00Z",
+                               .Field = std::string(FieldKey(TRecordField::Status)),
+                               .OldValue = u"2",
+                               .NewValue = u"spoiled"};
+    const auto rows = HistoryRows({change}, TLanguage::Russian, Tashkent);
+    EXPECT_EQ(rows.at(0).at(5), u"? (2)");
+    EXPECT_EQ(rows.at(0).at(6), u"испорчен");
 }
 
 // A refused edit names each change made meanwhile: the field, its value now, who and where.

@@ -195,6 +195,38 @@ TEST(RegisterCsv, ReadsBackAsTheRowsShownWithHostileTexts) {
     EXPECT_EQ(appended, csv);
 }
 
+// A record another program wrote with a language, territory, term or status outside the window's
+// lists is shown and exported with the value it holds, not as an item of the list, and not by
+// ending the program.
+TEST(RegisterCsv, ValuesOutsideTheirListsShownAsSuch) {
+    const struct {
+        std::size_t Column;
+        void (*Set)(TPolicyRecord&);
+        std::u16string Shown;
+    } cases[] = {
+        {5, [](TPolicyRecord& r) { r.Language = static_cast<TLanguage>(2); }, u"? (2)"},
+        {8, [](TPolicyRecord& r) { r.Territory = static_cast<TTerritory>(5); }, u"? (5)"},
+        {8, [](TPolicyRecord& r) { r.Territory = static_cast<TTerritory>(-7); }, u"? (-7)"},
+        {8, [](TPolicyRecord& r) { r.Territory = TTerritory::None; }, u""},
+        {9, [](TPolicyRecord& r) { r.Term = static_cast<TPolicyTerm>(4); }, u"? (4)"},
+        {9, [](TPolicyRecord& r) { r.Term = static_cast<TPolicyTerm>(-1); }, u"? (-1)"},
+        {21, [](TPolicyRecord& r) { r.Status = static_cast<TRecordStatus>(2); }, u"? (2)"},
+    };
+    for (const auto& c : cases) {
+        TPolicyRecord record = Record(u"Қодиров", u"МФО", "2027-03-19T09:30:00Z", u"557 503");
+        c.Set(record);
+        for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
+            const std::vector<std::u16string> row = RegisterRow(record, language, Tashkent);
+            EXPECT_EQ(row.at(c.Column), c.Shown) << c.Column;
+            std::string csv(kCsvStart);
+            AppendRegisterCsvRow(csv, record, language, Tashkent);
+            const auto read = ReadCsv(FromUtf8(csv.substr(3)));
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(read[0].at(c.Column), c.Shown) << c.Column;
+        }
+    }
+}
+
 // A text that a spreadsheet program would run as a formula, whoever wrote it into the register,
 // is exported with an apostrophe in front; any other text, and the figures, as they stand.
 TEST(RegisterCsv, TextsThatWouldRunAsFormulasAreGuarded) {

@@ -140,6 +140,7 @@ TEST_P(RegisterEdits, EveryChangeIsKeptInTheHistory) {
         EXPECT_EQ(line.Field, expected[i].Field) << i;
         EXPECT_EQ(line.OldValue, expected[i].Old) << i;
         EXPECT_EQ(line.NewValue, expected[i].New) << i;
+        EXPECT_EQ(line.DbUser, Sqlite() ? u"" : connection_.User.toStdU16String()) << i;
         const QString at = QString::fromStdString(line.ChangedAtUtc);
         EXPECT_TRUE(at >= before && at <= after) << line.ChangedAtUtc;
         EXPECT_TRUE(
@@ -293,13 +294,38 @@ const QStringList kProgramsGrants{
     QStringLiteral("GRANT SELECT, INSERT ON policies TO %1"),
     QStringLiteral("GRANT UPDATE (form_series, form_number, status, spoiled_reason, note, "
                    "version) ON policies TO %1"),
-    QStringLiteral("GRANT SELECT, INSERT ON policy_history TO %1"),
-    QStringLiteral("GRANT USAGE ON SEQUENCE policies_id_seq, policy_history_id_seq TO %1"),
+    QStringLiteral("GRANT SELECT ON policy_history TO %1"),
+    QStringLiteral("GRANT USAGE ON SEQUENCE policies_id_seq TO %1"),
     QStringLiteral("GRANT SELECT, INSERT, UPDATE ON notaries TO %1"),
     QStringLiteral("GRANT SELECT ON form_batches, form_numbers TO %1"),
     QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
                    "spoiled_by, spoiled_reason, claim_uid) ON form_numbers TO %1"),
 };
+
+// Grants the README gave before the database wrote the history: the program's user added its
+// lines itself.
+const QStringList kEarlierHistoryGrants{
+    QStringLiteral("GRANT INSERT ON policy_history TO %1"),
+    QStringLiteral("GRANT USAGE ON SEQUENCE policy_history_id_seq TO %1"),
+};
+
+// The statements with `name` in each.
+QStringList Naming(const QStringList& statements, const QString& name) {
+    QStringList named;
+    for (const QString& sql : statements) {
+        named << sql.arg(name);
+    }
+    return named;
+}
+
+// Runs each statement as `db`'s user, failing the test on a refusal.
+void RunEach(const TDirectConnection& db, const QStringList& statements) {
+    for (const QString& sql : statements) {
+        const QSqlError error = db.Exec(sql);
+        EXPECT_EQ(error.type(), QSqlError::NoError)
+            << sql.toStdString() << ": " << error.text().toStdString();
+    }
+}
 
 // The office's register as the README sets it up: its owner makes the tables, the program works
 // as a user of INSERT and SELECT on the history, and that user can change no line of it, nor a
@@ -384,6 +410,80 @@ TEST(RegisterPostgresGrants, TheProgramsUserCannotRewriteTheHistory) {
             << e.what();
     }
     EXPECT_EQ(administrator.Value(QStringLiteral("SELECT version FROM schema_version")).toInt(), 1);
+}
+
+// In an office register the database writes the history: each line names the database user
+// that made the change, whatever the workstation claims, for the program's edits (a line each,
+// no more) and for a change made past the program alike; no one but the tables' owner adds a
+// line, not even a user an earlier set-up let, and no one sets a record's version back.
+TEST(RegisterPostgresGrants, TheDatabaseWritesTheHistoryNamingItsUser) {
+    const auto owner = PostgresConnection();
+    const QString clerkName = qEnvironmentVariable("NOTARY_TEST_PG_CLERK");
+    SKIP_WITHOUT_POSTGRES(owner && !clerkName.isEmpty());
+    TRegisterConnection clerk = *owner;
+    clerk.User = clerkName;
+    EmptyPostgres(*owner);
+    { TRegisterStore made(*owner); }
+    {
+        // The register as the version before made it, its user granted what the README then said.
+        const TDirectConnection administrator(*owner);
+        RunEach(administrator, {QStringLiteral("DROP TRIGGER policies_recorded ON policies"),
+                                QStringLiteral("DROP TRIGGER policies_changed ON policies"),
+                                QStringLiteral("DROP FUNCTION policy_history_written()"),
+                                QStringLiteral("ALTER TABLE policy_history DROP COLUMN db_user"),
+                                QStringLiteral("UPDATE schema_version SET version = %1")
+                                    .arg(TRegisterStore::kSchemaVersion - 1)});
+        RunEach(administrator, Naming(kProgramsGrants + kEarlierHistoryGrants, clerkName));
+    }
+    { TRegisterStore upgraded(*owner); }
+
+    TRegisterStore store(clerk, kBobur);
+    TPolicyRecord r = Record(u"Каримов", "2027-03-19T09:00:00Z");
+    store.Add(r);
+    const TPolicyRecord read = r;
+    r = store.Edit(With(r, TRecordField::FormNumber, u"000123"), TRecordField::FormNumber);
+    EXPECT_EQ(r.Version, 2);
+
+    const TDirectConnection direct(clerk);
+    RunEach(direct, Naming({QStringLiteral("UPDATE policies SET status = 1, note = 'сам', "
+                                           "version = 1 WHERE id = %1"),
+                            QStringLiteral("UPDATE policies SET version = 1 WHERE id = %1")},
+                           QString::number(r.Id)));
+    const QSqlError forged = direct.Exec(
+        QStringLiteral("INSERT INTO policy_history (policy_id, version, changed_at, user_name, "
+                       "workstation, field, old_value, new_value) VALUES (%1, 9, "
+                       "'2027-03-19T10:00:00Z', 'supervisor', 'office-9', 'note', '', 'x')")
+            .arg(r.Id));
+    // insufficient_privilege
+    EXPECT_EQ(forged.nativeErrorCode(), u"42501") << forged.text().toStdString();
+
+    const struct {
+        std::int64_t Version;
+        std::u16string User, Workstation;
+        std::string Field;
+        std::u16string Old, New;
+    } expected[] = {
+        {1, u"bobur", u"office-2", "recorded", u"", u""},
+        {2, u"bobur", u"office-2", "form_number", u"", u"000123"},
+        {3, u"", u"", "status", u"issued", u"spoiled"},
+        {4, u"", u"", "note", u"", u"сам"},
+    };
+    const std::vector<TRecordChange> history = store.History(r.Id);
+    ASSERT_EQ(history.size(), std::size(expected));
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        EXPECT_EQ(history[i].Version, expected[i].Version) << i;
+        EXPECT_EQ(history[i].User, expected[i].User) << i;
+        EXPECT_EQ(history[i].Workstation, expected[i].Workstation) << i;
+        EXPECT_EQ(history[i].DbUser, clerkName.toStdU16String()) << i;
+        EXPECT_EQ(history[i].Field, expected[i].Field) << i;
+        EXPECT_EQ(history[i].OldValue, expected[i].Old) << i;
+        EXPECT_EQ(history[i].NewValue, expected[i].New) << i;
+    }
+    EXPECT_EQ(store.All().at(0).Version, 4);
+    EXPECT_THROW(store.Edit(With(r, TRecordField::Note, u"кейин"), TRecordField::Note),
+                 TRecordChanged);
+    EXPECT_THROW(store.Edit(With(read, TRecordField::Note, u"кейин"), TRecordField::Note),
+                 TRecordChanged);
 }
 
 } // namespace

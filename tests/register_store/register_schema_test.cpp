@@ -1,13 +1,19 @@
 // The register's tables made and brought up to date, by workstations starting at once and from
 // what an earlier version made, against SQLite and PostgreSQL.
 #include "platform/qt_conversions.h"
+#include "register/register_csv.h"
+#include "register_store/register_export.h"
 #include "register_store/store_fixture.h"
+#include "support/csv_reader.h"
 #include "texts/messages.h"
 
+#include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -15,6 +21,10 @@
 namespace {
 
 class RegisterSchema : public TBothRegisters {};
+
+std::chrono::seconds Tashkent(std::chrono::sys_seconds) {
+    return std::chrono::hours(5);
+}
 
 // The schema as the first version of the register made it, with two records in it, one of them
 // already numbered and noted.
@@ -170,6 +180,110 @@ TEST_P(RegisterSchema, AnOlderRegisterIsBroughtUpToDate) {
     EXPECT_EQ(peek.Value(QStringLiteral("SELECT COUNT(*) FROM schema_version")).toInt(), 1);
     EXPECT_EQ(peek.Value(QStringLiteral("SELECT version FROM schema_version")).toInt(),
               TRegisterStore::kSchemaVersion);
+}
+
+// A record an earlier version let in that the register now refuses: a status, language, term and
+// territory outside their lists, requisites as long as a pasted text.
+void AddOlderOddRecords(const TDirectConnection& db, const std::u16string& longRequisites) {
+    const struct {
+        int Language, Territory, Term, Status;
+        std::u16string Requisites;
+    } rows[] = {{0, 0, 0, 2, longRequisites}, {7, 4, 9, 0, u"МФО 00999"}};
+    for (const auto& row : rows) {
+        QSqlQuery q(db.Db());
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "INSERT INTO policies (printed_at, operator, workstation, printer, language, "
+            "base_amount, tariff, territory, term, start_date, end_date, issue_date, "
+            "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
+            "insurer_address) VALUES ('2026-11-06T10:00:00Z', 'erkin', 'office-4', 'HP', ?, "
+            "'223000', '1', ?, ?, '2026-11-07', '2027-11-06', '2026-11-06', 'Ғофуров', ?, "
+            "'223 000 000', '2 230 000', 'Insurer', 'Address')")));
+        q.addBindValue(row.Language);
+        q.addBindValue(row.Territory);
+        q.addBindValue(row.Term);
+        q.addBindValue(QString::fromStdU16String(row.Requisites));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE policies SET status = %1 WHERE id = "
+                                          "(SELECT MAX(id) FROM policies)")
+                               .arg(row.Status)))
+            << q.lastError().text().toStdString();
+    }
+}
+
+// An older register holding records the new one refuses is brought up to date all the same, and
+// they are shown, sorted, exported and edited as what they hold; a new record of the kind is
+// refused.
+TEST_P(RegisterSchema, AnOlderRegisterHoldingWhatTheNewOneRefusesIsBroughtUpToDate) {
+    const std::u16string longRequisites = LongCyrillic(2400);
+    {
+        const TDirectConnection earlier(connection_);
+        MakeVersionOne(earlier, !Sqlite());
+        ASSERT_NO_FATAL_FAILURE(AddOlderOddRecords(earlier, longRequisites));
+    }
+    std::optional<TRegisterStore> opened;
+    try {
+        opened.emplace(connection_,
+                       TActingUser{QStringLiteral("aziz"), QStringLiteral("office-1")});
+    } catch (const TRegisterError& e) {
+        FAIL() << e.what();
+    }
+    TRegisterStore& store = *opened;
+    const TRegisterPage byRequisites =
+        store.Page({.SortColumn = 14, .Descending = false}, std::nullopt, 10);
+    ASSERT_EQ(byRequisites.Records.size(), 4u);
+    EXPECT_EQ(byRequisites.Records[3].NotaryRequisites, longRequisites);
+    const TPolicyRecord spoiledOdd = byRequisites.Records[3];
+    const TPolicyRecord listedOdd = byRequisites.Records[2];
+    EXPECT_EQ(listedOdd.NotaryRequisites, u"МФО 00999");
+
+    const auto Shown = [](const TPolicyRecord& record) {
+        const std::vector<std::u16string> row = RegisterRow(record, TLanguage::Russian, Tashkent);
+        return std::vector<std::u16string>{row[5], row[8], row[9], row[21]};
+    };
+    EXPECT_EQ(Shown(spoiledOdd),
+              (std::vector<std::u16string>{u"Ўзбек", u"Город", u"1 Год", u"? (2)"}));
+    EXPECT_EQ(Shown(listedOdd),
+              (std::vector<std::u16string>{u"? (7)", u"? (4)", u"? (9)", u"выдан"}));
+
+    const QString path = dir_.filePath(QStringLiteral("odd.csv"));
+    std::atomic<std::size_t> written = 0;
+    const std::atomic<bool> cancelled = false;
+    ASSERT_TRUE(ExportRegister(store, {.SortColumn = kIdColumn, .Descending = false}, path,
+                               TLanguage::Russian, Tashkent, written, cancelled));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto exported = ReadCsv(FromUtf8(file.readAll().toStdString().substr(3)));
+    ASSERT_EQ(exported.size(), 5u);
+    EXPECT_EQ(exported[3][21], u"? (2)");
+    EXPECT_EQ(exported[3][14], longRequisites);
+    EXPECT_EQ(exported[4][5], u"? (7)");
+    EXPECT_EQ(exported[4][9], u"? (9)");
+
+    const TPolicyRecord edited =
+        store.Edit(With(spoiledOdd, TRecordField::Status, u"испорчен"), TRecordField::Status);
+    EXPECT_EQ(edited.Status, TRecordStatus::Spoiled);
+    const std::vector<TRecordChange> history = store.History(edited.Id);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(HistoryRows(history, TLanguage::Russian, Tashkent)[1][5], u"? (2)");
+
+    const TDirectConnection other(connection_);
+    for (const QString& sql : {
+             QStringLiteral("INSERT INTO policies (printed_at, operator, workstation, printer, "
+                            "language, base_amount, tariff, territory, term, start_date, "
+                            "end_date, issue_date, notary_name, notary_requisites, "
+                            "sum_display, premium_display, insurer_name, insurer_address, "
+                            "status) SELECT printed_at, operator, workstation, printer, "
+                            "language, base_amount, tariff, territory, term, start_date, "
+                            "end_date, issue_date, notary_name, notary_requisites, "
+                            "sum_display, premium_display, insurer_name, insurer_address, 2 "
+                            "FROM policies WHERE id = %1"),
+             QStringLiteral("UPDATE policies SET status = 5 WHERE id = %1"),
+             QStringLiteral("UPDATE policies SET term = 4 WHERE id = %1"),
+         }) {
+        EXPECT_NE(other.Exec(sql.arg(edited.Id)).type(), QSqlError::NoError) << sql.toStdString();
+    }
+    EXPECT_EQ(store.Totals({}).Count, 4u);
+    EXPECT_EQ(store.Page({}, std::nullopt, 10).Records.size(), 4u);
 }
 
 // A step that fails is reported with the database's reason and leaves the register as it was,

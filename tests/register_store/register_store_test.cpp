@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -187,6 +189,64 @@ TEST_P(RegisterStore, OpeningAgainKeepsTheSchemaAndTheRecords) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), TRegisterStore::kSchemaVersion);
     EXPECT_FALSE(q.next());
+}
+
+// Requisites and a note far longer than any index entry holds whole are kept as typed, found by
+// what they hold, and sort by their first 200 characters, texts alike that far in the order they
+// were recorded, a page at a time either way.
+TEST_P(RegisterStore, LongTextsAreKeptFoundAndSortedByTheirBeginning) {
+    TRegisterStore store(connection_);
+    const std::u16string common = LongCyrillic(2400, 7);
+    const std::u16string requisites[] = {common + u"б", common + u"а", LongCyrillic(2400, 8),
+                                         u"МФО 00123"};
+    std::vector<TPolicyRecord> added;
+    for (const std::u16string& text : requisites) {
+        TPolicyRecord r = Record(u"Каримов", "2027-03-19T09:00:00Z");
+        r.NotaryRequisites = text;
+        try {
+            store.Add(r);
+        } catch (const TRegisterError& e) {
+            FAIL() << e.what();
+        }
+        added.push_back(r);
+    }
+    const std::u16string longNote = LongCyrillic(3000, 9);
+    added[3] = store.Edit(With(added[3], TRecordField::Note, longNote), TRecordField::Note);
+    EXPECT_EQ(store.All().at(0).Note, longNote);
+
+    std::map<std::int64_t, std::u16string> requisitesOf;
+    std::vector<std::pair<std::u16string, std::int64_t>> order;
+    for (const TPolicyRecord& r : added) {
+        requisitesOf[r.Id] = r.NotaryRequisites;
+        order.emplace_back(r.NotaryRequisites.substr(0, 200), r.Id);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<std::int64_t> expected;
+    for (const auto& [prefix, id] : order) {
+        expected.push_back(id);
+    }
+    for (const bool descending : {false, true}) {
+        std::vector<std::int64_t> paged;
+        std::optional<TPageKey> after;
+        do {
+            const TRegisterPage page =
+                store.Page({.SortColumn = 14, .Descending = descending}, after, 1);
+            for (const TPolicyRecord& r : page.Records) {
+                paged.push_back(r.Id);
+                EXPECT_EQ(r.NotaryRequisites, requisitesOf[r.Id]);
+            }
+            after = page.Next;
+        } while (after && paged.size() <= added.size());
+        std::vector<std::int64_t> wanted = expected;
+        if (descending) {
+            std::reverse(wanted.begin(), wanted.end());
+        }
+        EXPECT_EQ(paged, wanted) << descending;
+    }
+    const std::u16string tail = requisites[2].substr(2390);
+    const TRegisterPage found = store.Page({.FoldedText = tail}, std::nullopt, 10);
+    ASSERT_EQ(found.Records.size(), 1u);
+    EXPECT_EQ(found.Records[0].Id, added[2].Id);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterStore, testing::Values("SQLite", "PostgreSQL"));

@@ -80,6 +80,7 @@ inline void EmptyPostgres(const TRegisterConnection& c) {
          {"DROP TABLE IF EXISTS form_picture, form_numbers, form_batches, policy_history, "
           "notaries, policies, schema_version",
           "DROP FUNCTION IF EXISTS policy_history_kept()",
+          "DROP FUNCTION IF EXISTS policy_history_written()",
           "DROP FUNCTION IF EXISTS form_written_off_kept()"}) {
         const QSqlError error = admin.Exec(QString::fromLatin1(sql));
         EXPECT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
@@ -143,4 +144,15 @@ inline TPolicyRecord Record(std::u16string name, std::string printed) {
 inline TPolicyRecord With(TPolicyRecord record, TRecordField field, std::u16string_view cell) {
     EXPECT_TRUE(SetFieldFromCell(record, field, cell));
     return record;
+}
+
+// `length` Cyrillic letters in no order a compressor finds, as a long text typed or pasted holds:
+// PostgreSQL stores no more of such a text in an index entry than about 1 350 of them.
+inline std::u16string LongCyrillic(std::size_t length, unsigned seed = 1) {
+    std::u16string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += static_cast<char16_t>(u'\u0430' + (seed >> 16) % 32);
+    }
+    return text;
 }

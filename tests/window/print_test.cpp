@@ -74,6 +74,37 @@ TEST(PrintPage, ConfirmedPrintsOneCopyOfOnePageCancelledNothing) {
     }
 }
 
+// A name or requisites longer than a policy takes, typed after the calculation, are refused at
+// printing as at the calculation: the message names the limit, no dialog opens, nothing prints.
+TEST(PrintPage, TextsLongerThanAPolicyTakesAreRefused) {
+    const struct {
+        bool Name;
+        int Language;
+        QString Line;
+    } cases[] = {
+        {true, 0, QStringLiteral("- нотариус номи 300 белгидан узун бўлмасин")},
+        {false, 1, QStringLiteral("- реквизиты не длиннее 600 знаков")},
+    };
+    for (const auto& c : cases) {
+        TPrintFixture p;
+        TFormDriver::Choose(p.Form->ComboBox2, c.Language);
+        TFormDriver::Choose(p.Form->ComboBox1, 0);
+        p.Calculate();
+        ASSERT_TRUE(p.PrintButtonsShown());
+        const QString text(c.Name ? 301 : 601, QChar(u'ж'));
+        TFormDriver::Retype(c.Name ? p.Form->LabeledEdit4 : p.Form->LabeledEdit5, text);
+        p.PrintPageOne();
+        const QStringList refused{QStringLiteral("Текшириш керак (Необходимо проверить):\r\n") +
+                                  c.Line};
+        EXPECT_EQ(p.Desktop.Messages, refused) << c.Line.toStdString();
+        EXPECT_TRUE(p.Desktop.Dialogs.isEmpty());
+        EXPECT_FALSE(p.Printed());
+        p.Desktop.Messages.clear();
+        p.Calculate();
+        EXPECT_EQ(p.Desktop.Messages, refused) << c.Line.toStdString();
+    }
+}
+
 // The words are spelled from the figures as the calculation wrote them, whatever the regional
 // thousands separator has become since.
 TEST(PrintPage, TextsLandOnTheirCoordinatesAtThePrintersResolution) {

@@ -656,7 +656,9 @@ TEST_P(RegisterWindow, AnEditOverAnotherWorkstationsChangeIsRefusedWithWhoChange
     TRegisterFixture f(Postgres());
     f.PrintFor(kKarimov, kKarimovRequisites);
     const std::int64_t id = TRegisterFixture::Records().at(0).Id;
-    f.Desktop.OnDialog = [&f, id](QDialog& shown) {
+    // The database's user beside the workstation's: PostgreSQL names it, SQLite keeps none.
+    const QString dbUser = Postgres() ? PostgresConnection()->User : QString();
+    f.Desktop.OnDialog = [&f, id, &dbUser](QDialog& shown) {
         auto& w = dynamic_cast<TRegisterWindow&>(shown);
         QAbstractItemModel& table = *w.Table->model();
         {
@@ -716,8 +718,9 @@ TEST_P(RegisterWindow, AnEditOverAnotherWorkstationsChangeIsRefusedWithWhoChange
                     .match(cell(0))
                     .hasMatch())
                 << cell(0).toStdString();
-            EXPECT_EQ(QStringList({cell(1), cell(2), cell(3), cell(4), cell(5)}),
-                      QStringList({line.User, line.Workstation, line.What, line.From, line.To}))
+            EXPECT_EQ(
+                QStringList({cell(1), cell(2), cell(3), cell(4), cell(5), cell(6)}),
+                QStringList({line.User, dbUser, line.Workstation, line.What, line.From, line.To}))
                 << row;
         }
         return false;
