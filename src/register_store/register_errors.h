@@ -11,6 +11,13 @@ class TRegisterError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A register this program is bringing up to date, which answers once that is done; says how far
+// it has got.
+class TRegisterUpgrading : public TRegisterError {
+  public:
+    using TRegisterError::TRegisterError;
+};
+
 // A form number already given to another record of the same series.
 class TFormNumberTaken : public TRegisterError {
   public:
