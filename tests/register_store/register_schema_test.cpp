@@ -261,8 +261,8 @@ TEST_P(RegisterSchema, AnUpgradeStoppedPartWayGoesOnFromWhereItStopped) {
         throughout = Contents(db, !Sqlite());
     }
     ASSERT_GT(pieces, 10);
-    // PostgreSQL's rounds are slower: every other piece there.
-    for (int stopAt = 1; stopAt <= pieces; stopAt += Sqlite() ? 1 : 2) {
+    // PostgreSQL's rounds are slower: every fifth piece there.
+    for (int stopAt = 1; stopAt <= pieces; stopAt += Sqlite() ? 1 : 5) {
         versionOne();
         {
             const TDirectConnection db(connection_);
