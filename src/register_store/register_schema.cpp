@@ -18,7 +18,10 @@ namespace {
 // The register's own number among the advisory locks of the database.
 constexpr qlonglong kSchemaLock = 0x4E6F746172795363; // "NotarySc"
 
-// The schema, a step for each version; a register at version n gets the steps after n.
+// The schema, a step for each version; a register at version n gets the steps after n. A new
+// version's step goes at the end, with kRegisterSchemaVersion one more: statements alone as
+// {QStringList{...}}, or with passes over the records and statements after them as
+// {.Statements = ..., .Passes = {...}, .Then = ...}.
 std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
     const QString id = postgres ? QStringLiteral("BIGSERIAL PRIMARY KEY")
                                 : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");

@@ -38,8 +38,8 @@ inline constexpr qlonglong kUpgradeBatch = 50'000;
 // each statement after the passes, in a transaction of its own that also records how far the
 // step has got, so that a step stopped part-way (the program closed, a failure) goes on from
 // there next time, by whichever workstation comes next. A piece that fails leaves nothing of
-// itself behind. `report` is told where the upgrade is before each piece and once it is done.
-// Throws TRegisterError with the database's reason.
+// itself behind. `report` is told where the upgrade is before each piece, in that piece's
+// transaction. Throws TRegisterError with the database's reason.
 void BringSchemaUpToDate(const QSqlDatabase& db,
                          const std::function<void(const TUpgradeProgress&)>& report = {},
                          qlonglong batch = kUpgradeBatch);
