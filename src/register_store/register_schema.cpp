@@ -299,7 +299,8 @@ void BringSchemaUpToDate(const QSqlDatabase& db,
             }
             const TSchemaStep& step = steps[static_cast<std::size_t>(version)];
             const TStepAt at = StepAt(db, version + 1);
-            if (report) {
+            // A new register's tables are made in a moment: only an older one's upgrade is told.
+            if (report && *from > 0) {
                 report({.Step = version + 1 - *from,
                         .Steps = kRegisterSchemaVersion - *from,
                         .Percent = PercentOf(db, step, at)});
