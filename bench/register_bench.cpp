@@ -89,7 +89,7 @@ void EmptyPostgres(const TRegisterConnection& c) {
     QSqlQuery(admin.Db())
         .exec(QStringLiteral("DROP TABLE IF EXISTS form_picture, form_numbers, form_batches, "
                              "policy_history, notaries, policies, "
-                             "schema_version"));
+                             "schema_version, schema_progress"));
     QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS policy_history_kept()"));
     QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS policy_history_written()"));
     QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS form_written_off_kept()"));

@@ -4,13 +4,29 @@
 #include "texts/messages.h"
 
 TRegisterCalls::TRegisterCalls(TRegisterConnection connection)
-    : connection_(std::move(connection)), thread_(std::make_unique<TStoreThread>(connection_)) {}
+    : connection_(std::move(connection)), thread_(std::make_unique<TStoreThread>(connection_)),
+      upgradeWatch_(connection_.Name(),
+                    [replies = replies_, self = this](const std::optional<TUpgradeProgress>&) {
+                        replies->Send([self] {
+                            if (self->UpgradeChanged) {
+                                self->UpgradeChanged();
+                            }
+                        });
+                    }) {}
 
 TRegisterCalls::~TRegisterCalls() {
     replies_->Close();
 }
 
+void TRegisterCalls::ThrowWhileUpgrading() {
+    if (const std::optional<TUpgradeProgress> upgrade = Upgrade()) {
+        answering_ = false;
+        throw TRegisterUpgrading(UpgradeText(*upgrade).toStdString());
+    }
+}
+
 void TRegisterCalls::LeaveUnanswered(std::chrono::milliseconds waited) {
+    ThrowWhileUpgrading();
     thread_->Abandon();
     thread_ = std::make_unique<TStoreThread>(connection_);
     answering_ = false;

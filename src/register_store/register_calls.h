@@ -2,6 +2,7 @@
 
 #include "reply_channel.h"
 #include "store_thread.h"
+#include "upgrade_progress.h"
 
 #include <QObject>
 
@@ -25,8 +26,13 @@ class TRegisterCalls : public QObject {
 
     const TRegisterConnection& Connection() const { return connection_; }
 
+    // How far this program has got bringing the register up to date, while it does.
+    std::optional<TUpgradeProgress> Upgrade() const { return UpgradeOf(connection_.Name()); }
+    // Called on the window's thread each time the register's upgrade moves on, and when it ends.
+    std::function<void()> UpgradeChanged;
+
     // As the store's calls of the same names; each throws TRegisterError when the register does
-    // not answer within kAnswerWithin.
+    // not answer within kAnswerWithin, TRegisterUpgrading at once while it is brought up to date.
     TRegisterPage Page(const TRegisterQuery& query, const std::optional<TPageKey>& after,
                        std::size_t limit);
     TRegisterTotals Totals(const TRegisterQuery& query);
@@ -41,9 +47,12 @@ class TRegisterCalls : public QObject {
     static constexpr std::chrono::milliseconds kAnswerWithin{2000};
 
     // Runs `call(store)` on the register's thread and gives what it returns or throws, waiting
-    // `within` at most: then it throws TRegisterError saying the register did not answer.
+    // `within` at most: then it throws TRegisterError saying the register did not answer. A
+    // register being brought up to date answers nothing until it is: TRegisterUpgrading says
+    // how far it has got, at once or once it is found to be.
     template <typename Call>
     auto Wait(Call call, std::chrono::milliseconds within = kAnswerWithin) {
+        ThrowWhileUpgrading();
         auto answer = thread_->Post(std::move(call));
         if (answer.wait_for(within) == std::future_status::timeout) {
             LeaveUnanswered(within);
@@ -97,12 +106,15 @@ class TRegisterCalls : public QObject {
         });
     }
 
-    // The thread of a call that did not answer in time is left to it; throws saying so.
+    // The thread of a call that did not answer in time is left to it; throws saying so. One
+    // that is bringing the register up to date goes on with it and takes the calls after.
     [[noreturn]] void LeaveUnanswered(std::chrono::milliseconds waited);
+    void ThrowWhileUpgrading();
 
     std::shared_ptr<TReplyChannel> replies_ = TReplyChannel::For(this);
     TRegisterConnection connection_;
     std::unique_ptr<TStoreThread> thread_;
     std::unique_ptr<TStoreThread> aside_;
     bool answering_ = true;
+    TUpgradeWatch upgradeWatch_;
 };

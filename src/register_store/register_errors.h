@@ -18,6 +18,13 @@ class TRegisterSettingRefused : public TRegisterError {
     using TRegisterError::TRegisterError;
 };
 
+// A register this program is bringing up to date, which answers once that is done; says how far
+// it has got.
+class TRegisterUpgrading : public TRegisterError {
+  public:
+    using TRegisterError::TRegisterError;
+};
+
 // A form number already given to another record of the same series.
 class TFormNumberTaken : public TRegisterError {
   public:

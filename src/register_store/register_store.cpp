@@ -8,6 +8,7 @@
 #include "sql_statements.h"
 #include "sql_transaction.h"
 #include "texts/messages.h"
+#include "upgrade_progress.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -223,8 +224,18 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
             // The window reads a page of rows at a time; a count over a whole large register
             // passes through a cache of bounded size rather than mapping the file into memory.
             Run(db, QStringLiteral("PRAGMA cache_size=-16384"));
+            // The log goes back to this size once what it holds is in the file, whatever a
+            // large write made it grow to.
+            Run(db, QStringLiteral("PRAGMA journal_size_limit=67108864"));
         }
-        BringSchemaUpToDate(db);
+        // The program shows how far an upgrade of an older register has got while it runs.
+        std::optional<TUpgradeRun> upgrade;
+        BringSchemaUpToDate(db, [&upgrade, &connection](const TUpgradeProgress& progress) {
+            if (!upgrade) {
+                upgrade.emplace(connection.Name());
+            }
+            upgrade->Report(progress);
+        });
     } catch (const TRegisterError& e) {
         Fail(connection, QString::fromUtf8(e.what()));
     }

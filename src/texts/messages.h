@@ -63,6 +63,10 @@ struct TMessageTexts {
     std::u16string_view NoA4Sheet;
     // "%1" the register's name, "%2" how many seconds it was waited for.
     std::u16string_view RegisterNotAnswering;
+    // While the program brings an older register up to date, beside the menu and in the
+    // register window: "%1" the step, "%2" how many steps, "%3" how much of the step is done, in
+    // per cent; and what the register window says below it.
+    std::u16string_view RegisterUpgrading, RegisterUpgradingNote;
     // The workstation's journal of printed policies: "%1" its file, "%2" why it cannot be used.
     std::u16string_view JournalUnavailable;
     // Asked at start for a policy sent to a printer by a run that ended before the printer's queue

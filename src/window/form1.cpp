@@ -60,6 +60,7 @@
 #include <QSettings>
 #include <QStringListModel>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUuid>
 
 #include <stdexcept>
@@ -142,6 +143,10 @@ void TForm1::OpenRegister() {
     delivery_ = std::make_unique<TRegisterDelivery>(*journal_, connection);
     delivery_->Changed = [this] { ShowBacklog(); };
     delivery_->OnDelivered = [this] { RefreshNotaryNames(); };
+    upgradeLook_ = new QTimer(this);
+    upgradeLook_->setInterval(250);
+    connect(upgradeLook_, &QTimer::timeout, this, &TForm1::ShowBacklog);
+    register_->UpgradeChanged = [this] { ShowBacklog(); };
     // What was said last is what holds until the register answers now.
     keepsStock_ = RegisterSettings().value(kKeepsStockKey, false).toBool();
     stock_->KeepsStockLater([this](bool keeps) { RememberKeepsStock(keeps); });
@@ -189,6 +194,15 @@ void TForm1::ShowBacklog() {
                 .arg(QDir::toNativeSeparators(journal_->Path()), QString::fromUtf8(e.what())));
         return;
     }
+    if (const std::optional<TUpgradeProgress> upgrade = register_->Upgrade()) {
+        RegisterBacklog->setText(UpgradeText(*upgrade));
+        RegisterBacklog->setToolTip(ToQString(Messages().RegisterUpgradingNote));
+        if (!upgradeLook_->isActive()) {
+            upgradeLook_->start();
+        }
+        return;
+    }
+    upgradeLook_->stop();
     QStringList problems;
     if (!delivery_->Problem().isEmpty()) {
         problems << ToQString(Messages().DeliveryProblem)

@@ -24,6 +24,7 @@ class QMenuBar;
 class QPrintDialog;
 class QPrinter;
 class QPushButton;
+class QTimer;
 class TDatePicker;
 class TDesktop;
 class TLabeledEdit;
@@ -105,7 +106,8 @@ class TForm1 : public QMainWindow {
     QAction* N10;
     QAction* N11;
     // Beside the menu: how many printed policies wait to go into the register, and since when;
-    // empty when none waits.
+    // empty when none waits. While the program brings an older register up to date, how far it
+    // has got instead, looked at again every moment.
     QLabel* RegisterBacklog;
     // Offers the register's notaries as the name is typed, the most recent first.
     QCompleter* NotaryCompleter = nullptr;
@@ -219,6 +221,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<TRegisterJournal> journal_;
     // Why there is no journal, when it could not be opened.
     QString journalProblem_;
+    QTimer* upgradeLook_ = nullptr;
     std::unique_ptr<TRegisterDelivery> delivery_;
 };
 

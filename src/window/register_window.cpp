@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -53,12 +54,14 @@ void TRegisterModel::sort(int column, Qt::SortOrder order) {
     const bool own = column < 0 || column >= static_cast<int>(kRegisterColumns);
     const std::size_t sortColumn = own ? kPrintedColumn : static_cast<std::size_t>(column);
     const bool descending = own || order == Qt::DescendingOrder;
-    // The view asks for its order once sorting is switched on: what is shown is in it already.
-    if (loaded_ && sortColumn == query_.SortColumn && descending == query_.Descending) {
-        return;
-    }
+    const bool same = sortColumn == query_.SortColumn && descending == query_.Descending;
     query_.SortColumn = sortColumn;
     query_.Descending = descending;
+    // The view asks for its order once sorting is switched on: what is shown is in it already.
+    // Nothing shown yet (a register being brought up to date) comes in this order when it comes.
+    if (!loaded_ || same) {
+        return;
+    }
     RunGuarded(desktop_, owner_, [this] { Reload(); });
 }
 
@@ -239,6 +242,10 @@ TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDeskto
     filters->addWidget(Status);
     column->addLayout(filters);
 
+    UpgradeLabel = new QLabel(this);
+    UpgradeLabel->setWordWrap(true);
+    UpgradeLabel->hide();
+    column->addWidget(UpgradeLabel);
     Table = new QTableView(this);
     Table->setModel(&model_);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -301,11 +308,49 @@ TRegisterWindow::TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDeskto
     connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TRegisterWindow::ShowHistory);
 
-    ApplyFilter();
+    upgradeLook_ = new QTimer(this);
+    upgradeLook_->setInterval(250);
+    connect(upgradeLook_, &QTimer::timeout, this, &TRegisterWindow::ShowUpgrade);
+
+    Load();
     // The register's own order until a heading is clicked; each click is a page read in the
     // column's order.
     Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     Table->setSortingEnabled(true);
+}
+
+void TRegisterWindow::Load() {
+    try {
+        ApplyFilter();
+    } catch (const TRegisterUpgrading&) {
+        WaitForUpgrade();
+    }
+}
+
+void TRegisterWindow::EnableControls(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{FilterText, PrintedFrom, PrintedTo,
+                                                            Status, Table, Open, Export}) {
+        control->setEnabled(enabled);
+    }
+}
+
+void TRegisterWindow::WaitForUpgrade() {
+    EnableControls(false);
+    UpgradeLabel->show();
+    ShowUpgrade();
+    upgradeLook_->start();
+}
+
+void TRegisterWindow::ShowUpgrade() {
+    if (const std::optional<TUpgradeProgress> upgrade = store_.Upgrade()) {
+        UpgradeLabel->setText(UpgradeText(*upgrade) + u'\n' +
+                              ToQString(Messages().RegisterUpgradingNote));
+        return;
+    }
+    upgradeLook_->stop();
+    UpgradeLabel->hide();
+    EnableControls(true);
+    RunGuarded(desktop_, this, [this] { Load(); });
 }
 
 void TRegisterWindow::ApplyFilter() {

@@ -91,6 +91,8 @@ class TRegisterWindow : public QDialog {
   public:
     TRegisterWindow(QWidget* parent, TRegisterCalls& store, TDesktop& desktop, TLanguage language);
 
+    // How far the register's upgrade has got, shown in place of the records while it runs.
+    QLabel* UpgradeLabel;
     QLineEdit* FilterText;
     QDateEdit* PrintedFrom;
     QDateEdit* PrintedTo;
@@ -112,7 +114,14 @@ class TRegisterWindow : public QDialog {
     void ExportShown();
 
   private:
+    // The records as the filter selects them, or the register's upgrade while it runs.
+    void Load();
     void ApplyFilter();
+    // Shows how far the upgrade has got, looked at again every moment; the records once it ends.
+    void WaitForUpgrade();
+    void ShowUpgrade();
+    // What the operator works the records with.
+    void EnableControls(bool enabled);
     // An edit changed what the table shows: the count and the sum follow at once.
     void TotalsChanged();
     // The table shows other records, or the same in another order: the totals follow the former,
@@ -135,4 +144,5 @@ class TRegisterWindow : public QDialog {
     // What the totals shown, or being counted, are of.
     std::optional<TRegisterQuery> totalsOf_;
     QTimer* totalsPause_;
+    QTimer* upgradeLook_;
 };

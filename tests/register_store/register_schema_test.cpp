@@ -3,6 +3,7 @@
 #include "platform/qt_conversions.h"
 #include "register/register_csv.h"
 #include "register_store/register_export.h"
+#include "register_store/register_schema.h"
 #include "register_store/store_fixture.h"
 #include "support/csv_reader.h"
 #include "texts/messages.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -24,56 +26,6 @@ class RegisterSchema : public TBothRegisters {};
 
 std::chrono::seconds Tashkent(std::chrono::sys_seconds) {
     return std::chrono::hours(5);
-}
-
-// The schema as the first version of the register made it, with two records in it, one of them
-// already numbered and noted.
-void MakeVersionOne(const TDirectConnection& db, bool postgres) {
-    const QString id = postgres ? QStringLiteral("BIGSERIAL PRIMARY KEY")
-                                : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    const QString columns = QStringLiteral(
-        "printed_at, operator, workstation, printer, language, base_amount, tariff, territory, "
-        "term, start_date, end_date, issue_date, notary_name, notary_requisites, sum_display, "
-        "premium_display, insurer_name, insurer_address, form_series, form_number, status, "
-        "spoiled_reason, note");
-    const QStringList statements{
-        QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
-        QStringLiteral("CREATE TABLE policies ("
-                       "id %1, printed_at TEXT NOT NULL, operator TEXT NOT NULL, "
-                       "workstation TEXT NOT NULL, printer TEXT NOT NULL, "
-                       "language INTEGER NOT NULL, base_amount TEXT NOT NULL, "
-                       "tariff TEXT NOT NULL, territory INTEGER NOT NULL, "
-                       "term INTEGER NOT NULL, start_date TEXT NOT NULL, "
-                       "end_date TEXT NOT NULL, issue_date TEXT NOT NULL, "
-                       "notary_name TEXT NOT NULL, notary_requisites TEXT NOT NULL, "
-                       "sum_display TEXT NOT NULL, premium_display TEXT NOT NULL, "
-                       "insurer_name TEXT NOT NULL, insurer_address TEXT NOT NULL, "
-                       "form_series TEXT NOT NULL DEFAULT '', form_number TEXT, "
-                       "status INTEGER NOT NULL DEFAULT 0, "
-                       "spoiled_reason TEXT NOT NULL DEFAULT '', "
-                       "note TEXT NOT NULL DEFAULT '')")
-            .arg(id),
-        QStringLiteral("CREATE UNIQUE INDEX policies_form ON policies (form_series, form_number)"),
-        QStringLiteral("CREATE INDEX policies_printed ON policies (printed_at, id)"),
-        QStringLiteral("CREATE INDEX policies_notary ON policies (notary_name)"),
-        QStringLiteral("INSERT INTO schema_version (version) VALUES (1)"),
-        QStringLiteral("INSERT INTO policies (%1) VALUES ('2026-11-02T08:00:00Z', 'dilnoza', "
-                       "'office-3', 'Kyocera', 0, '223000', '1', 0, 0, '2026-11-03', "
-                       "'2027-11-02', '2026-11-02', 'Каримов', 'МФО 00123', '223 000 000', "
-                       "'2 230 000', 'Insurer', 'Address', 'AB', '000777', 1, 'жевали', "
-                       "'written before')")
-            .arg(columns),
-        QStringLiteral("INSERT INTO policies (%1) VALUES ('2026-11-05T09:30:00Z', 'erkin', "
-                       "'office-4', 'HP', 1, '223000', '1', 1, 0, '2026-11-06', '2027-11-05', "
-                       "'2026-11-05', 'Алиев', 'МФО 00456', '111 500 000', '1 115 000', "
-                       "'Insurer', 'Address', '', NULL, 0, '', '')")
-            .arg(columns),
-    };
-    for (const QString& sql : statements) {
-        const QSqlError error = db.Exec(sql);
-        ASSERT_EQ(error.type(), QSqlError::NoError)
-            << sql.toStdString() << ": " << error.text().toStdString();
-    }
 }
 
 // Two workstations started at the same moment against a register not made yet, and against one
@@ -322,6 +274,176 @@ TEST_P(RegisterSchema, AFailedStepLeavesTheRegisterAsItWas) {
         EXPECT_EQ(error.type(), QSqlError::NoError)
             << sql.toStdString() << ": " << error.text().toStdString();
     }
+}
+
+// More records of the first version beside MakeVersionOne's: notaries printed for more than once,
+// the latest of each not the last written, figures with and without digits.
+void AddVersionOneRecords(const TDirectConnection& db) {
+    const struct {
+        const char* PrintedAt;
+        const char16_t* Name;
+        const char16_t* Requisites;
+        const char16_t* Premium;
+    } records[] = {
+        {"2026-12-01T10:00:00Z", u"Каримов", u"МФО 00999", u"500 000"},
+        {"2026-11-20T10:00:00Z", u"Алиев", u"МФО 00777", u"1 000"},
+        {"2027-01-15T10:00:00Z", u"ҒУЛОМОВ Ўткир", u"Банк; \"Ипотека\"", u"2 230 000"},
+        {"2026-10-01T10:00:00Z", u"Каримов", u"МФО 00111", u"—"},
+        {"2027-02-01T10:00:00Z", u"Smith & Co", u"MFO 00456", u"12 345 678"},
+        {"2027-02-01T10:00:00Z", u"Smith & Co", u"MFO 00457", u"1"},
+        {"2027-01-15T10:00:00Z", u"ҒУЛОМОВ Ўткир", u"Банк 2", u"3 000"},
+        {"2026-09-09T10:00:00Z", u"Юсупова", u"Тошкент", u"7 500"},
+        {"2027-03-01T10:00:00Z", u"Алиев", u"МФО 00456", u"1 115 000"},
+    };
+    for (const auto& r : records) {
+        QSqlQuery q(db.Db());
+        q.prepare(QStringLiteral(
+            "INSERT INTO policies (printed_at, operator, workstation, printer, language, "
+            "base_amount, tariff, territory, term, start_date, end_date, issue_date, notary_name, "
+            "notary_requisites, sum_display, premium_display, insurer_name, insurer_address) "
+            "VALUES (?, 'operator', 'office-2', 'HP', 0, '223000', '1', 0, 0, '2026-11-03', "
+            "'2027-11-02', '2026-11-02', ?, ?, '223 000 000', ?, 'Insurer', 'Address')"));
+        q.addBindValue(QString::fromLatin1(r.PrintedAt));
+        q.addBindValue(QString::fromStdU16String(r.Name));
+        q.addBindValue(QString::fromStdU16String(r.Requisites));
+        q.addBindValue(QString::fromStdU16String(r.Premium));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+}
+
+// Everything the register holds, table by table in a fixed order, with what its indexes find.
+QStringList Contents(const TDirectConnection& db, bool postgres) {
+    QStringList rows;
+    const QStringList reads{
+        QStringLiteral("SELECT * FROM policies ORDER BY id"),
+        QStringLiteral("SELECT * FROM policy_history ORDER BY id"),
+        QStringLiteral("SELECT * FROM notaries ORDER BY name"),
+        QStringLiteral("SELECT * FROM schema_version"),
+        postgres ? QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = "
+                                  "current_schema() ORDER BY indexname")
+                 : QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"),
+        postgres ? QStringLiteral("SELECT id FROM policies WHERE search_text LIKE '%карим%' "
+                                  "ORDER BY id")
+                 : QStringLiteral("SELECT rowid FROM policies_search('\"карим\"') ORDER BY "
+                                  "rowid"),
+        postgres ? QStringLiteral("SELECT id FROM policies WHERE search_text LIKE '%ипотека%' "
+                                  "ORDER BY id")
+                 : QStringLiteral("SELECT rowid FROM policies_search('\"ипотека\"') ORDER BY "
+                                  "rowid"),
+    };
+    for (const QString& sql : reads) {
+        QSqlQuery q(db.Db());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        rows << sql;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) {
+                values << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            }
+            rows << values.join(u'|');
+        }
+    }
+    return rows;
+}
+
+// The program stopped while it brings a register up to date.
+struct TStopped {};
+
+// An upgrade stopped after any of its pieces (each statement, each batch of records) goes on
+// from there at the next start, with batches of another size, and ends with the very register an
+// upgrade that ran through makes: nothing redone, nothing left out.
+TEST_P(RegisterSchema, AnUpgradeStoppedPartWayGoesOnFromWhereItStopped) {
+    const auto versionOne = [this] {
+        if (Sqlite()) {
+            QFile::remove(connection_.Database);
+            QFile::remove(connection_.Database + QStringLiteral("-wal"));
+        } else {
+            EmptyPostgres(connection_);
+        }
+        const TDirectConnection db(connection_);
+        MakeVersionOne(db, !Sqlite());
+        AddVersionOneRecords(db);
+    };
+    versionOne();
+    QStringList throughout;
+    int pieces = 0;
+    {
+        const TDirectConnection db(connection_);
+        BringSchemaUpToDate(
+            db.Db(), [&pieces](const TUpgradeProgress&) { ++pieces; }, 3);
+        throughout = Contents(db, !Sqlite());
+    }
+    ASSERT_GT(pieces, 10);
+    // PostgreSQL's rounds are slower: every fifth piece there.
+    for (int stopAt = 1; stopAt <= pieces; stopAt += Sqlite() ? 1 : 5) {
+        versionOne();
+        {
+            const TDirectConnection db(connection_);
+            int reported = 0;
+            EXPECT_THROW(BringSchemaUpToDate(
+                             db.Db(),
+                             [&reported, stopAt](const TUpgradeProgress&) {
+                                 if (++reported == stopAt) {
+                                     throw TStopped{};
+                                 }
+                             },
+                             3),
+                         TStopped);
+        }
+        const TDirectConnection db(connection_);
+        BringSchemaUpToDate(db.Db(), {}, 2);
+        EXPECT_EQ(Contents(db, !Sqlite()), throughout) << "stopped before piece " << stopAt;
+    }
+}
+
+// How far the upgrade has got is told to whoever watches the register, step by step, each step
+// further on than the one before, and where the program asks while it runs; once it ends, the
+// watchers hear so and there is nothing to ask.
+TEST_P(RegisterSchema, TheUpgradesProgressIsToldAsItGoes) {
+    {
+        const TDirectConnection earlier(connection_);
+        MakeVersionOne(earlier, !Sqlite());
+        AddVersionOneRecords(earlier);
+    }
+    std::vector<std::optional<TUpgradeProgress>> told;
+    bool askedAlike = true;
+    {
+        const TUpgradeWatch watch(
+            connection_.Name(), [&](const std::optional<TUpgradeProgress>& progress) {
+                told.push_back(progress);
+                askedAlike = askedAlike && UpgradeOf(connection_.Name()) == progress;
+            });
+        const TRegisterStore store(connection_);
+        EXPECT_FALSE(UpgradeOf(connection_.Name()));
+    }
+    EXPECT_TRUE(askedAlike);
+    ASSERT_GT(told.size(), 2u);
+    EXPECT_FALSE(told.back().has_value());
+    told.pop_back();
+    const int steps = TRegisterStore::kSchemaVersion - 1;
+    EXPECT_EQ(told.front(), (TUpgradeProgress{.Step = 1, .Steps = steps, .Percent = 0}));
+    EXPECT_EQ(told.back()->Step, steps);
+    bool percentSeen = false;
+    for (std::size_t i = 1; i < told.size(); ++i) {
+        ASSERT_TRUE(told[i].has_value());
+        EXPECT_EQ(told[i]->Steps, steps);
+        EXPECT_TRUE(
+            told[i]->Step == told[i - 1]->Step + 1 ||
+            (told[i]->Step == told[i - 1]->Step && told[i]->Percent >= told[i - 1]->Percent))
+            << i;
+        EXPECT_LE(told[i]->Percent, 100);
+        percentSeen = percentSeen || (told[i]->Percent > 0 && told[i]->Percent < 100);
+    }
+    EXPECT_TRUE(percentSeen);
+    // A register up to date is opened without a word.
+    told.clear();
+    {
+        const TUpgradeWatch watch(
+            connection_.Name(),
+            [&](const std::optional<TUpgradeProgress>& progress) { told.push_back(progress); });
+        const TRegisterStore store(connection_);
+    }
+    EXPECT_TRUE(told.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterSchema, testing::Values("SQLite", "PostgreSQL"));

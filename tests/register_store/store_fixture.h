@@ -78,12 +78,62 @@ inline void EmptyPostgres(const TRegisterConnection& c) {
     const TDirectConnection admin(c);
     for (const char* sql :
          {"DROP TABLE IF EXISTS form_picture, form_numbers, form_batches, policy_history, "
-          "notaries, policies, schema_version",
+          "notaries, policies, schema_version, schema_progress",
           "DROP FUNCTION IF EXISTS policy_history_kept()",
           "DROP FUNCTION IF EXISTS policy_history_written()",
           "DROP FUNCTION IF EXISTS form_written_off_kept()"}) {
         const QSqlError error = admin.Exec(QString::fromLatin1(sql));
         EXPECT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
+    }
+}
+
+// The schema as the first version of the register made it, with two records in it, one of them
+// already numbered and noted.
+inline void MakeVersionOne(const TDirectConnection& db, bool postgres) {
+    const QString id = postgres ? QStringLiteral("BIGSERIAL PRIMARY KEY")
+                                : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    const QString columns = QStringLiteral(
+        "printed_at, operator, workstation, printer, language, base_amount, tariff, territory, "
+        "term, start_date, end_date, issue_date, notary_name, notary_requisites, sum_display, "
+        "premium_display, insurer_name, insurer_address, form_series, form_number, status, "
+        "spoiled_reason, note");
+    const QStringList statements{
+        QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE policies ("
+                       "id %1, printed_at TEXT NOT NULL, operator TEXT NOT NULL, "
+                       "workstation TEXT NOT NULL, printer TEXT NOT NULL, "
+                       "language INTEGER NOT NULL, base_amount TEXT NOT NULL, "
+                       "tariff TEXT NOT NULL, territory INTEGER NOT NULL, "
+                       "term INTEGER NOT NULL, start_date TEXT NOT NULL, "
+                       "end_date TEXT NOT NULL, issue_date TEXT NOT NULL, "
+                       "notary_name TEXT NOT NULL, notary_requisites TEXT NOT NULL, "
+                       "sum_display TEXT NOT NULL, premium_display TEXT NOT NULL, "
+                       "insurer_name TEXT NOT NULL, insurer_address TEXT NOT NULL, "
+                       "form_series TEXT NOT NULL DEFAULT '', form_number TEXT, "
+                       "status INTEGER NOT NULL DEFAULT 0, "
+                       "spoiled_reason TEXT NOT NULL DEFAULT '', "
+                       "note TEXT NOT NULL DEFAULT '')")
+            .arg(id),
+        QStringLiteral("CREATE UNIQUE INDEX policies_form ON policies (form_series, form_number)"),
+        QStringLiteral("CREATE INDEX policies_printed ON policies (printed_at, id)"),
+        QStringLiteral("CREATE INDEX policies_notary ON policies (notary_name)"),
+        QStringLiteral("INSERT INTO schema_version (version) VALUES (1)"),
+        QStringLiteral("INSERT INTO policies (%1) VALUES ('2026-11-02T08:00:00Z', 'dilnoza', "
+                       "'office-3', 'Kyocera', 0, '223000', '1', 0, 0, '2026-11-03', "
+                       "'2027-11-02', '2026-11-02', 'Каримов', 'МФО 00123', '223 000 000', "
+                       "'2 230 000', 'Insurer', 'Address', 'AB', '000777', 1, 'жевали', "
+                       "'written before')")
+            .arg(columns),
+        QStringLiteral("INSERT INTO policies (%1) VALUES ('2026-11-05T09:30:00Z', 'erkin', "
+                       "'office-4', 'HP', 1, '223000', '1', 1, 0, '2026-11-06', '2027-11-05', "
+                       "'2026-11-05', 'Алиев', 'МФО 00456', '111 500 000', '1 115 000', "
+                       "'Insurer', 'Address', '', NULL, 0, '', '')")
+            .arg(columns),
+    };
+    for (const QString& sql : statements) {
+        const QSqlError error = db.Exec(sql);
+        ASSERT_EQ(error.type(), QSqlError::NoError)
+            << sql.toStdString() << ": " << error.text().toStdString();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "register_store/form_stock_store.h"
 #include "register_store/register_store.h"
 #include "register_store/store_fixture.h"
+#include "register_store/upgrade_progress.h"
 #include "support/csv_reader.h"
 #include "support/environment.h"
 #include "support/qt_messages.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -43,7 +45,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -937,6 +942,75 @@ TEST_P(RegisterWindow, AFormNumberEditedMovesTheStockWithIt) {
     ASSERT_EQ(report.Series.size(), 1u);
     EXPECT_EQ(RangesText(report.Series[0].Line(TStockLine::Issued).Ranges), u"000101, 000119");
     EXPECT_EQ(RangesText(report.Series[0].Line(TStockLine::Spoiled).Ranges), u"000102");
+}
+
+// The first start on a register the first version made, which the program brings up to date on
+// a thread of its own: while it does, the menu's corner and the register window say how far it
+// has got, not that the register did not answer; once it is done, the window shows the records.
+TEST(Register, TheFirstStartOnAnOlderRegisterShowsTheUpgradesProgress) {
+    const TRegisterConnection connection = RegisterConnectionFromSettings();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(connection.Database).absolutePath()));
+    {
+        const TDirectConnection earlier(connection);
+        MakeVersionOne(earlier, false);
+    }
+    // The upgrade held at its second step for as long as the test looks at it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    const TUpgradeWatch hold(connection.Name(), [&](const std::optional<TUpgradeProgress>& at) {
+        std::unique_lock lock(mutex);
+        if (!at || at->Step != 2 || held) {
+            return;
+        }
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    const auto release = [&] {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    TRegisterFixture f;
+    // Whatever fails, the window does not go while its upgrade is held.
+    struct TReleaseAtLast {
+        std::function<void()> Release;
+        ~TReleaseAtLast() { Release(); }
+    } const releaseAtLast{release};
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::lock_guard lock(mutex);
+        return held;
+    }));
+    const std::optional<TUpgradeProgress> at = UpgradeOf(connection.Name());
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(*at, (TUpgradeProgress{.Step = 2, .Steps = 6, .Percent = 0}));
+    EXPECT_EQ(UpgradeText(*at), u"Реестр янгиланмоқда: 2-қадам (6 тадан), 0 %");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return f.Form->RegisterBacklog->text() == UpgradeText(*at);
+    })) << f.Form->RegisterBacklog->text().toStdString();
+
+    f.Desktop.OnDialog = [&](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        EXPECT_FALSE(w.UpgradeLabel->isHidden());
+        EXPECT_TRUE(w.UpgradeLabel->text().startsWith(UpgradeText(*at)))
+            << w.UpgradeLabel->text().toStdString();
+        EXPECT_FALSE(w.FilterText->isEnabled());
+        EXPECT_EQ(w.Table->model()->rowCount(), 0);
+        release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Table->model()->rowCount() == 2; }));
+        EXPECT_TRUE(w.UpgradeLabel->isHidden());
+        EXPECT_TRUE(w.FilterText->isEnabled());
+        EXPECT_EQ(w.Table->model()->index(0, 13).data().toString(), u"Алиев");
+        return false;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.DialogsShown, 1);
+    EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Form->RegisterBacklog->text().isEmpty(); }))
+        << f.Form->RegisterBacklog->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterWindow, testing::Values("SQLite", "PostgreSQL"),
