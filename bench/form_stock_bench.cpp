@@ -9,6 +9,7 @@
 #include "bench_desktop.h"
 #include "form_stock/form_batch.h"
 #include "median.h"
+#include "platform/date_picker.h"
 #include "platform/desktop.h"
 #include "register_store/form_stock_calls.h"
 #include "register_store/form_stock_store.h"

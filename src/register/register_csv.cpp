@@ -161,6 +161,32 @@ std::u16string UnknownListValue(std::u16string_view value) {
     return u"? (" + std::u16string(value) + u")";
 }
 
+std::u16string ValuesOutsideTheirLists(const TPolicyRecord& record, TLanguage language) {
+    const auto within = [](auto value, std::size_t count) {
+        const int index = static_cast<int>(value);
+        return index >= 0 && static_cast<std::size_t>(index) < count;
+    };
+    const TLanguageTexts& captions = LanguageTexts(language);
+    const bool territoryKnown = record.Territory == TTerritory::None ||
+                                within(record.Territory, captions.TerritoryItems.size());
+    std::u16string outside;
+    for (const auto& [column, known] :
+         {std::pair{std::size_t{5}, within(record.Language, kFixedTexts.LanguageItems.size())},
+          std::pair{std::size_t{8}, territoryKnown},
+          std::pair{std::size_t{9}, within(record.Term, captions.TermItems.size())}}) {
+        if (known) {
+            continue;
+        }
+        if (!outside.empty()) {
+            outside += u", ";
+        }
+        std::u16string made;
+        outside += std::u16string(RegisterTexts(language).Columns.at(column)) + u": " +
+                   std::u16string(RegisterCellView(record, column, language, {}, made));
+    }
+    return outside;
+}
+
 bool IsWholeNumberColumn(std::size_t column) {
     return column == kIdColumn || column == kSumColumn || column == kPremiumColumn;
 }

@@ -28,6 +28,9 @@ bool IsWholeNumberColumn(std::size_t column);
 // A value outside the list its column shows ("? (2)"): a row the program did not write, which
 // the table, the history and the export show as it is rather than as an item it is not.
 std::u16string UnknownListValue(std::u16string_view value);
+// The language, territory and term of a record that are outside their lists, each as its heading
+// and the value shown ("Срок: ? (7)"), joined by ", "; empty when the window can take them all.
+std::u16string ValuesOutsideTheirLists(const TPolicyRecord& record, TLanguage language);
 
 // The status a word of either language names ("берилган", "Выдан"…), whatever its case.
 std::optional<TRecordStatus> StatusNamed(std::u16string_view word);

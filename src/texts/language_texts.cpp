@@ -158,6 +158,7 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
         .TotalsCounting = u"Полислар ва мукофотлар ҳисобланмоқда…",
         .FiguresDifferMessage = u"Ҳисоб-китоб реестрдагидан фарқ қилади: реестрда %1 ва %2, "
                                 u"ҳозир %3 ва %4.",
+        .OutsideTheListsMessage = u"Ёзувда рўйхатда йўқ қиймат бор (%1): уни ойнада очиб бўлмайди",
         .HistoryCaption = u"Ёзув тарихи",
         .HistoryColumns = {u"Қачон", u"Ходим", u"База фойдаланувчиси", u"Компьютер", u"Нима",
                            u"Аввал", u"Кейин"},
@@ -206,6 +207,8 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
         .TotalsCounting = u"Подсчёт полисов и премий…",
         .FiguresDifferMessage = u"Расчёт отличается от реестра: в реестре %1 и %2, сейчас %3 "
                                 u"и %4.",
+        .OutsideTheListsMessage = u"В записи есть значение не из списка (%1): её нельзя открыть в "
+                                  u"окне",
         .HistoryCaption = u"История записи",
         .HistoryColumns = {u"Когда", u"Сотрудник", u"Пользователь базы", u"Компьютер", u"Что",
                            u"Было", u"Стало"},

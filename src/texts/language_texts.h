@@ -78,6 +78,9 @@ struct TRegisterTexts {
     // Shown when a record opened in the window calculates to other figures; "%1" and "%2" the
     // recorded sum and premium, "%3" and "%4" today's.
     std::u16string_view FiguresDifferMessage;
+    // A record holding a language, territory or term outside the window's lists (a row another
+    // program wrote) is not opened; "%1" names them as the table shows them.
+    std::u16string_view OutsideTheListsMessage;
     // The history of the record chosen in the table: when, who (the workstation's user, then the
     // database's), on which workstation, what changed, from what, to what.
     std::u16string_view HistoryCaption;

@@ -26,6 +26,7 @@
 #include "refusal_text.h"
 #include "register/policy_record.h"
 #include "register/print_time.h"
+#include "register/register_csv.h"
 #include "register_store/form_stock_calls.h"
 #include "register_store/register_calls.h"
 #include "register_store/register_delivery.h"
@@ -415,6 +416,12 @@ void TForm1::N7Click() {
 }
 
 void TForm1::OpenRecord(const TPolicyRecord& record) {
+    if (const std::u16string outside = ValuesOutsideTheirLists(record, SelectedLanguage());
+        !outside.empty()) {
+        throw std::runtime_error(ToQString(RegisterTexts(SelectedLanguage()).OutsideTheListsMessage)
+                                     .arg(ToQString(outside))
+                                     .toStdString());
+    }
     ComboBox2->setCurrentIndex(static_cast<int>(record.Language));
     ComboBox2Change();
     LabeledEdit9->SetText(ToQString(record.BaseAmountText));

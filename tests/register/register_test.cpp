@@ -223,8 +223,17 @@ TEST(RegisterCsv, ValuesOutsideTheirListsShownAsSuch) {
             const auto read = ReadCsv(FromUtf8(csv.substr(3)));
             ASSERT_EQ(read.size(), 1u);
             EXPECT_EQ(read[0].at(c.Column), c.Shown) << c.Column;
+            // What the main window cannot take is named for the operator; a status is not its.
+            const bool windowsList = c.Column != kStatusColumn && !c.Shown.empty();
+            EXPECT_EQ(ValuesOutsideTheirLists(record, language),
+                      windowsList ? RegisterHeading(language).at(c.Column) + u": " + c.Shown : u"")
+                << c.Column;
         }
     }
+    TPolicyRecord both = Record(u"Қодиров", u"МФО", "2027-03-19T09:30:00Z", u"557 503");
+    both.Language = static_cast<TLanguage>(3);
+    both.Term = static_cast<TPolicyTerm>(7);
+    EXPECT_EQ(ValuesOutsideTheirLists(both, TLanguage::Russian), u"Язык: ? (3), Срок: ? (7)");
 }
 
 // A text that a spreadsheet program would run as a formula, whoever wrote it into the register,

@@ -181,6 +181,35 @@ TEST(Register, PageOnePrintedIsRecordedAsPrinted) {
     EXPECT_EQ(TRegisterFixture::Records().size(), 2u);
 }
 
+// A record another program wrote with a term outside the window's list is shown in the register
+// but not opened into the main window: the operator is told which value it is, and the window's
+// entries stay as they were.
+TEST(Register, ARecordOutsideTheWindowsListsIsNotOpened) {
+    TRegisterFixture f;
+    f.PrintFor(kKarimov, kKarimovRequisites);
+    ASSERT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
+    {
+        const TDirectConnection other(RegisterConnectionFromSettings());
+        for (const char* sql :
+             {"DROP TRIGGER policies_listed_changed", "UPDATE policies SET term = 7"}) {
+            const QSqlError error = other.Exec(QString::fromLatin1(sql));
+            ASSERT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
+        }
+    }
+    TFormDriver::Retype(f.Form->LabeledEdit4, QStringLiteral("someone else"));
+    f.Desktop.OnDialog = [](QDialog& shown) {
+        auto& w = dynamic_cast<TRegisterWindow&>(shown);
+        EXPECT_EQ(w.Table->model()->index(0, 9).data().toString(), u"? (7)");
+        w.Table->setCurrentIndex(w.Table->model()->index(0, 0));
+        return true;
+    };
+    f.Form->N7->trigger();
+    EXPECT_EQ(f.Desktop.Errors,
+              QStringList{ToQString(u"Ёзувда рўйхатда йўқ қиймат бор (Муддат: ? (7)): уни ойнада "
+                                    u"очиб бўлмайди.")});
+    EXPECT_EQ(f.Form->LabeledEdit4->text(), u"someone else");
+}
+
 // Started by a service or a desktop's autostart, with no USER or USERNAME: the record and its
 // history still name the operator, as the system knows the account.
 TEST(Register, TheOperatorIsNamedWithoutUserOrUsername) {
