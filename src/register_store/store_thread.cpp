@@ -8,9 +8,32 @@ namespace {
 // hang on a server that stopped answering.
 constexpr std::chrono::milliseconds kEndWait{1000};
 
+// The store threads whose connection is not yet closed.
+struct TRunning {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    int Count = 0;
+};
+
+TRunning& Running() {
+    // Never destroyed: a thread left running may still count itself out while the process ends.
+    static TRunning* const running = new TRunning;
+    return *running;
+}
+
 } // namespace
 
+void TStoreThread::AwaitAllEnded(std::chrono::milliseconds limit) {
+    TRunning& running = Running();
+    std::unique_lock lock(running.Mutex);
+    running.Ended.wait_for(lock, limit, [&running] { return running.Count == 0; });
+}
+
 TStoreThread::TStoreThread(TRegisterConnection connection) : shared_(std::make_shared<TShared>()) {
+    {
+        const std::lock_guard lock(Running().Mutex);
+        ++Running().Count;
+    }
     std::thread([shared = shared_, connection = std::move(connection)] {
         Run(shared, connection);
     }).detach();
@@ -80,7 +103,13 @@ void TStoreThread::Run(const std::shared_ptr<TShared>& shared,
             shared->BusySince = 0;
         }
     }
-    const std::lock_guard lock(shared->Mutex);
-    shared->Ended = true;
-    shared->Wake.notify_all();
+    {
+        const std::lock_guard lock(shared->Mutex);
+        shared->Ended = true;
+        shared->Wake.notify_all();
+    }
+    TRunning& running = Running();
+    const std::lock_guard lock(running.Mutex);
+    --running.Count;
+    running.Ended.notify_all();
 }

@@ -62,6 +62,12 @@ class TStoreThread {
     // How long the call in hand has run; zero when the thread waits for one.
     std::chrono::steady_clock::duration Busy() const;
 
+    // Before the program ends: waits, up to `limit`, for every store thread to close its
+    // connection, those abandoned included. One that ends its call meanwhile would otherwise close
+    // it while the process takes down what Qt SQL keeps of its connections. A thread still held by
+    // a server that does not answer is left.
+    static void AwaitAllEnded(std::chrono::milliseconds limit);
+
   private:
     using TTask = std::function<void(const TOpen&)>;
     struct TShared {

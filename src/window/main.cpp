@@ -1,6 +1,7 @@
 #include "command_line_tools.h"
 #include "form1.h"
 #include "platform/desktop.h"
+#include "register_store/store_thread.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -86,11 +87,18 @@ int main(int argc, char* argv[]) {
     if (commandLine.InHome) {
         QDir::setCurrent(QDir::homePath());
     }
-    TQtDesktop desktop;
-    TForm1 form(desktop);
-    Form1 = &form;
-    form.show();
-    const int status = application.exec();
-    form.DeliverBeforeClosing();
+    int status = 0;
+    {
+        TQtDesktop desktop;
+        TForm1 form(desktop);
+        Form1 = &form;
+        form.show();
+        status = application.exec();
+        form.DeliverBeforeClosing();
+        Form1 = nullptr;
+    }
+    // A call the window stopped waiting for may still end: its connection is closed before the
+    // process takes down Qt SQL.
+    TStoreThread::AwaitAllEnded(std::chrono::seconds(1));
     return status;
 }
