@@ -125,7 +125,7 @@ std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
             QStringLiteral("DROP INDEX IF EXISTS notaries_latest"),
         }},
         {RegisterListsSchemaStep(postgres)},
-        {RegisterSortSchemaStep()},
+        RegisterSortSchemaStep(),
         {RegisterHistorySchemaStep(postgres)},
     }};
 }

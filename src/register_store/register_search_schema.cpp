@@ -193,15 +193,17 @@ QString SortExpression(std::size_t column) {
                        : expression;
 }
 
-QStringList RegisterSortSchemaStep() {
-    QStringList statements;
+TSchemaStep RegisterSortSchemaStep() {
+    // Each index made in a piece of its own: at a million records the write-ahead log of them all
+    // in one transaction grew past half a gigabyte.
+    TSchemaStep step;
     for (std::size_t column = 2; column < kRegisterColumns; ++column) {
-        statements << QStringLiteral("DROP INDEX IF EXISTS policies_by_%1").arg(column)
-                   << QStringLiteral("CREATE INDEX policies_by_%1 ON policies (%2, id)")
-                          .arg(column)
-                          .arg(SortExpression(column));
+        step.Statements << QStringLiteral("DROP INDEX IF EXISTS policies_by_%1").arg(column);
+        step.Then << QStringLiteral("CREATE INDEX policies_by_%1 ON policies (%2, id)")
+                         .arg(column)
+                         .arg(SortExpression(column));
     }
-    return statements;
+    return step;
 }
 
 TSchemaStep RegisterSearchSchemaStep(bool postgres) {

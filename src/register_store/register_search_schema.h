@@ -19,4 +19,4 @@ QString SortExpression(std::size_t column);
 
 // The schema step that makes those indexes, in place of any an earlier version made on whole
 // texts.
-QStringList RegisterSortSchemaStep();
+TSchemaStep RegisterSortSchemaStep();
