@@ -161,18 +161,11 @@ void TRegisterDelivery::Deliver(TJournalEntry next) {
 }
 
 void TRegisterDelivery::Delivered(std::uint64_t attempt, std::int64_t seq) {
-    if (attempt != attempt_) {
+    // The register has it; if the journal cannot forget it, tried again, its uid keeps it from
+    // going in twice.
+    if (!Answered(attempt, [&] { journal_.Delivered(seq); })) {
         return;
     }
-    inFlight_ = false;
-    try {
-        journal_.Delivered(seq);
-    } catch (const TRegisterError& e) {
-        // The register has it; tried again, its uid keeps it from going in twice.
-        Failed(attempt, QString::fromUtf8(e.what()));
-        return;
-    }
-    GoOn();
     if (OnDelivered) {
         OnDelivered();
     }
@@ -180,40 +173,33 @@ void TRegisterDelivery::Delivered(std::uint64_t attempt, std::int64_t seq) {
 }
 
 void TRegisterDelivery::Refused(std::uint64_t attempt, std::int64_t seq, const QString& reason) {
-    if (attempt != attempt_) {
-        return;
+    if (Answered(attempt, [&] { journal_.Refused(seq, reason); })) {
+        DeliverNext();
     }
-    inFlight_ = false;
-    try {
-        journal_.Refused(seq, reason);
-    } catch (const TRegisterError& e) {
-        Failed(attempt, QString::fromUtf8(e.what()));
-        return;
-    }
-    GoOn();
-    DeliverNext();
 }
 
 void TRegisterDelivery::Released(std::uint64_t attempt, const std::string& uid) {
+    // Taken back again, the form is found in stock already.
+    if (Answered(attempt, [&] { journal_.Released(uid); })) {
+        DeliverNext();
+    }
+}
+
+bool TRegisterDelivery::Answered(std::uint64_t attempt, const std::function<void()>& noteIt) {
     if (attempt != attempt_) {
-        return;
+        return false;
     }
     inFlight_ = false;
     try {
-        journal_.Released(uid);
+        noteIt();
     } catch (const TRegisterError& e) {
-        // Taken back again, the form is found in stock already.
         Failed(attempt, QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
-    GoOn();
-    DeliverNext();
-}
-
-void TRegisterDelivery::GoOn() {
     wait_ = kFirstWait;
     problem_.clear();
     TellChanged();
+    return true;
 }
 
 void TRegisterDelivery::Failed(std::uint64_t attempt, const QString& reason) {

@@ -54,8 +54,10 @@ class TRegisterDelivery : public QObject {
     void Delivered(std::uint64_t attempt, std::int64_t seq);
     void Refused(std::uint64_t attempt, std::int64_t seq, const QString& reason);
     void Released(std::uint64_t attempt, const std::string& uid);
-    // A call answered: the next goes at once, and the problem is no more.
-    void GoOn();
+    // The register answered the call `attempt` (unless a later one took its place): the answer
+    // is noted in the journal by `noteIt`, the next call goes at once and the problem is no more.
+    // False when it was not the call in flight, or the journal could not note it.
+    bool Answered(std::uint64_t attempt, const std::function<void()>& noteIt);
     void Failed(std::uint64_t attempt, const QString& reason);
     void CheckAnswering();
     void TellChanged();
