@@ -1,8 +1,9 @@
 // Times the first start on a large register the first version of the program made: an office
 // upgrading after years, a million records (a notary for every ten, twelve years of prints) in
 // the first version's tables, brought up to date as the program's first start brings it. Prints
-// the whole upgrade against its bar of 60 s, the largest the SQLite write-ahead log grew to
-// against its bar, and the time each step took.
+// the whole upgrade against its bar of 60 s, the time each step took, how long the sort indexes
+// then take to be made while the register is in use, and the largest the SQLite write-ahead log
+// grew to against its bar.
 //
 //   build/upgrade_bench [records]
 
@@ -10,6 +11,7 @@
 #include "register/register_view.h"
 #include "register_store/register_schema.h"
 #include "register_store/register_store.h"
+#include "register_store/sort_index_making.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -186,6 +188,15 @@ int main(int argc, char* argv[]) {
     }
     const double upgrade = duration<double>(steady_clock::now() - start).count();
     stepSeconds[step] += duration<double>(steady_clock::now() - stepStart).count();
+    // The sort indexes, made as the window makes them once the register is open.
+    const auto sortStart = steady_clock::now();
+    {
+        const TSortIndexMaking making(connection);
+        while (!making.Ended()) {
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+    }
+    const double sorting = duration<double>(steady_clock::now() - sortStart).count();
     upgraded = true;
     logWatch.join();
 
@@ -201,6 +212,7 @@ int main(int argc, char* argv[]) {
     const bool bounded = logMb < kLogBarMb;
     std::printf("  %-44s %12.1f s      (bar %g) %s\n", "brought up to date", upgrade, kUpgradeBar,
                 fast ? "ok" : "OVER");
+    std::printf("  %-44s %12.1f s\n", "then the sort indexes, the register in use", sorting);
     std::printf("  %-44s %12.1f MB     (bar %g) %s\n", "largest write-ahead log", logMb, kLogBarMb,
                 bounded ? "ok" : "OVER");
     return fast && bounded ? 0 : 1;

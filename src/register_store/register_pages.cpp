@@ -4,7 +4,7 @@
 #include "platform/qt_conversions.h"
 #include "policy_row.h"
 #include "reconnecting.h"
-#include "register_search_schema.h"
+#include "sort_indexes.h"
 #include "register_store.h"
 #include "sql_statements.h"
 

@@ -6,6 +6,8 @@
 #include "register_history_schema.h"
 #include "register_lists_schema.h"
 #include "register_search_schema.h"
+#include "sort_cache.h"
+#include "sort_indexes.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
 
@@ -22,8 +24,8 @@ constexpr qlonglong kSchemaLock = 0x4E6F746172795363; // "NotarySc"
 
 // The schema, a step for each version; a register at version n gets the steps after n. A new
 // version's step goes at the end, with kRegisterSchemaVersion one more: statements alone as
-// {QStringList{...}}, or with passes over the records and statements after them as
-// {.Statements = ..., .Passes = {...}, .Then = ...}.
+// {QStringList{...}}, or with passes over the records and pieces after them as
+// {.Statements = ..., .Passes = {...}, .Then = {...}}.
 std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
     const QString id = postgres ? QStringLiteral("BIGSERIAL PRIMARY KEY")
                                 : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -125,7 +127,7 @@ std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
             QStringLiteral("DROP INDEX IF EXISTS notaries_latest"),
         }},
         {RegisterListsSchemaStep(postgres)},
-        RegisterSortSchemaStep(),
+        RegisterSortSchemaStep(postgres),
         {RegisterHistorySchemaStep(postgres)},
     }};
 }
@@ -200,7 +202,9 @@ int PercentOf(const QSqlDatabase& db, const TSchemaStep& step, const TStepAt& at
     }
     double done = kPassWeight * std::min(at.Part - 1, passes) + std::max(at.Part - 1 - passes, 0);
     if (at.Part <= passes && at.Done > 0) {
-        QSqlQuery ids = Run(db, QStringLiteral("SELECT MIN(id), MAX(id) FROM policies"));
+        // Each on its own, read off the table's key: asked together, SQLite reads every record.
+        QSqlQuery ids = Run(db, QStringLiteral("SELECT (SELECT MIN(id) FROM policies), "
+                                               "(SELECT MAX(id) FROM policies)"));
         if (ids.next() && ids.value(1).toLongLong() > ids.value(0).toLongLong()) {
             const auto first = static_cast<double>(ids.value(0).toLongLong());
             const auto last = static_cast<double>(ids.value(1).toLongLong());
@@ -241,39 +245,21 @@ TStepAt RunPiece(TSqlTransaction& transaction, const TSchemaStep& step, const TS
         step.Passes[static_cast<std::size_t>(at.Part - 1)](transaction, at.Done, upTo);
         return {at.Part, upTo};
     }
-    transaction.Run(step.Then[at.Part - 1 - passes]);
+    // A register an earlier version left part-way through a step that now has fewer pieces has
+    // done all this version's.
+    const auto then = static_cast<std::size_t>(at.Part - 1 - passes);
+    if (then >= step.Then.size()) {
+        return {Pieces(step), 0};
+    }
+    step.Then[then](transaction);
     return {at.Part + 1, 0};
 }
 
-// SQLite's cache for the upgrade's own connection while it lasts: an index made over a large
-// table sorts in memory rather than in passes over temporary files. The register's own size
-// comes back after.
-class TUpgradeCache {
-  public:
-    explicit TUpgradeCache(const QSqlDatabase& db) : db_(db) {
-        if (IsPostgres(db_)) {
-            return;
-        }
-        QSqlQuery size = Run(db_, QStringLiteral("PRAGMA cache_size"));
-        if (size.next()) {
-            kept_ = size.value(0).toLongLong();
-        }
-        Run(db_, QStringLiteral("PRAGMA cache_size=-262144"));
-    }
-    ~TUpgradeCache() {
-        if (kept_) {
-            QSqlQuery(db_).exec(QStringLiteral("PRAGMA cache_size=%1").arg(*kept_));
-        }
-    }
-    TUpgradeCache(const TUpgradeCache&) = delete;
-    TUpgradeCache& operator=(const TUpgradeCache&) = delete;
-
-  private:
-    QSqlDatabase db_;
-    std::optional<qlonglong> kept_;
-};
-
 } // namespace
+
+TSchemaPiece StatementPiece(const QString& sql) {
+    return [sql](TSqlTransaction& transaction) { transaction.Run(sql); };
+}
 
 void BringSchemaUpToDate(const QSqlDatabase& db,
                          const std::function<void(const TUpgradeProgress&)>& report,
@@ -284,7 +270,7 @@ void BringSchemaUpToDate(const QSqlDatabase& db,
     }
     const bool postgres = IsPostgres(db);
     const auto steps = Steps(postgres);
-    const TUpgradeCache cache(db);
+    const TSortCache cache(db);
     std::optional<int> from;
     for (;;) {
         {

@@ -17,15 +17,21 @@ inline constexpr int kRegisterSchemaVersion = 10;
 // (after, upTo], in the transaction given.
 using TRecordBatch = std::function<void(TSqlTransaction&, qlonglong after, qlonglong upTo)>;
 
+// A piece of a step done after its passes, in the transaction given.
+using TSchemaPiece = std::function<void(TSqlTransaction&)>;
+
+// The piece that runs one statement.
+TSchemaPiece StatementPiece(const QString& sql);
+
 // One version's step: its statements, in one transaction; then passes over the records already
 // there, in the order of their ids, a batch at a time, for what wants the records themselves
-// (their history lines, values the core computes); then statements that want those in place,
-// each in a transaction of its own (indexes are quicker made over a filled table than kept up
-// while it fills).
+// (their history lines, values the core computes); then pieces that want those in place, each in
+// a transaction of its own (indexes are quicker made over a filled table than kept up while it
+// fills). A piece added to a step that registers may be part-way through goes after its others.
 struct TSchemaStep {
     QStringList Statements;
     std::vector<TRecordBatch> Passes{};
-    QStringList Then{};
+    std::vector<TSchemaPiece> Then{};
 };
 
 // Records a pass does in one transaction: at a million records a few seconds' work, and a few

@@ -1,63 +1,23 @@
 #include "register_search_schema.h"
 
 #include "platform/qt_conversions.h"
-#include "register/register_csv.h"
 #include "register/register_view.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
-#include "texts/messages.h"
+#include "sqlite_handle.h"
 
-#include <QSqlDriver>
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
 
 namespace {
-
-// What each column of the table sorts by, in the table's order, and whether it is a text. The
-// form number is NULL until it is written, and NULL has no place in an order that pages go
-// through by comparison; the figures too long to add up are NULL as well.
-struct TSortedColumn {
-    const char* Expression;
-    bool Text;
-};
-constexpr std::array<TSortedColumn, kRegisterColumns> kSortedColumns{{
-    {"id", false},
-    {"printed_at", false},
-    {"operator", true},
-    {"workstation", true},
-    {"printer", true},
-    {"language", false},
-    {"base_amount", true},
-    {"tariff", true},
-    {"territory", false},
-    {"term", false},
-    {"start_date", true},
-    {"end_date", true},
-    {"issue_date", true},
-    {"notary_name", true},
-    {"notary_requisites", true},
-    {"COALESCE(sum_tiyin, 0)", false},
-    {"COALESCE(premium_tiyin, 0)", false},
-    {"insurer_name", true},
-    {"insurer_address", true},
-    {"form_series", true},
-    {"COALESCE(form_number, '')", true},
-    {"status", false},
-    {"spoiled_reason", true},
-    {"note", true},
-}};
-
-// A text sorts by its first characters, then by the id: an index entry holds that much of any
-// text, where PostgreSQL refuses a whole one past about 2700 bytes, and texts alike that far go
-// in the order they were recorded.
-constexpr int kSortedCharacters = 200;
 
 QVariant Tiyin(const QVariant& grouped) {
     const std::optional<std::int64_t> tiyin = FigureTiyin(grouped.toString().toStdU16String());
@@ -93,12 +53,7 @@ void TiyinOf(sqlite3_context* context, int, sqlite3_value** values) {
 // upgrade's connection as functions: a million records' values read into the program and
 // written back one statement at a time took minutes.
 void GiveCoreFunctions(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        throw TRegisterError(
-            ToQString(Messages().DriverMissing).arg(db.driverName()).toStdString());
-    }
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* sqlite = SqliteHandle(db);
     constexpr int kind = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(sqlite, "notary_search_text", 2, kind, nullptr, SearchTextOf,
                                    nullptr, nullptr, nullptr) != SQLITE_OK ||
@@ -145,8 +100,8 @@ void FoldOneByOne(TSqlTransaction& transaction, qlonglong after, qlonglong upTo)
     }
 }
 
-// A batch of the records already there: each gets its folded text and its figures in tiyin,
-// SQLite's trigram index its text, and each notary the requisites of its latest record so far.
+// A batch of the records already there: each gets its folded text and its figures in tiyin, and
+// SQLite's trigram index its text.
 void BringRecordsOver(TSqlTransaction& transaction, qlonglong after, qlonglong upTo) {
     const bool postgres = IsPostgres(transaction.Database());
     if (postgres) {
@@ -164,47 +119,56 @@ void BringRecordsOver(TSqlTransaction& transaction, qlonglong after, qlonglong u
                                        "WHERE id > ? AND id <= ?"),
                         {after, upTo});
     }
+}
+
+// Each notary once, with the requisites of its latest record: the records read once, the latest
+// of each name kept here, and that record of each written. Grouped by name in SQL, a million
+// records were sorted whole, and noted a batch at a time, each notary was written again in each.
+void NoteEachNotary(TSqlTransaction& transaction) {
+    struct TLatest {
+        QString PrintedAt;
+        qlonglong Id = 0;
+    };
+    QHash<QString, TLatest> latest;
+    {
+        QSqlQuery read =
+            transaction.Run(QStringLiteral("SELECT notary_name, printed_at, id FROM policies"));
+        while (read.next()) {
+            TLatest record{read.value(1).toString(), read.value(2).toLongLong()};
+            TLatest& noted = latest[read.value(0).toString()];
+            if (record.PrintedAt > noted.PrintedAt ||
+                (record.PrintedAt == noted.PrintedAt && record.Id > noted.Id)) {
+                noted = std::move(record);
+            }
+        }
+    }
+    const bool postgres = IsPostgres(transaction.Database());
     // The folded name is the folded text's part before the separator, which no name holds. A
-    // notary's latest record in the batch replaces the one noted only if it is later still.
-    transaction.Run(
-        QStringLiteral(
-            "INSERT INTO notaries (name, name_folded, requisites, latest_printed_at, latest_id) "
-            "SELECT notary_name, %1, notary_requisites, printed_at, id FROM "
-            "(SELECT notary_name, search_text, notary_requisites, printed_at, id, "
-            "ROW_NUMBER() OVER (PARTITION BY notary_name ORDER BY printed_at DESC, id DESC) "
-            "AS latest FROM policies WHERE id > ? AND id <= ?) AS records WHERE latest = 1 "
-            "ON CONFLICT (name) DO UPDATE SET requisites = excluded.requisites, "
-            "latest_printed_at = excluded.latest_printed_at, latest_id = excluded.latest_id "
-            "WHERE excluded.latest_printed_at > notaries.latest_printed_at OR "
-            "(excluded.latest_printed_at = notaries.latest_printed_at AND "
-            "excluded.latest_id > notaries.latest_id)")
-            .arg(postgres ? QStringLiteral("split_part(search_text, chr(31), 1)")
-                          : QStringLiteral("substr(search_text, 1, "
-                                           "instr(search_text, char(31)) - 1)")),
-        {after, upTo});
+    // notary a program noted meanwhile keeps a later record.
+    QSqlQuery write(transaction.Database());
+    if (!write.prepare(
+            QStringLiteral(
+                "INSERT INTO notaries (name, name_folded, requisites, latest_printed_at, "
+                "latest_id) SELECT notary_name, %1, notary_requisites, printed_at, id FROM "
+                "policies WHERE id = ? ON CONFLICT (name) DO UPDATE SET requisites = "
+                "excluded.requisites, latest_printed_at = excluded.latest_printed_at, "
+                "latest_id = excluded.latest_id WHERE excluded.latest_printed_at > "
+                "notaries.latest_printed_at OR (excluded.latest_printed_at = "
+                "notaries.latest_printed_at AND excluded.latest_id > notaries.latest_id)")
+                .arg(postgres ? QStringLiteral("split_part(search_text, chr(31), 1)")
+                              : QStringLiteral("substr(search_text, 1, "
+                                               "instr(search_text, char(31)) - 1)")))) {
+        throw TStatementFailed(write.lastError());
+    }
+    for (const TLatest& record : std::as_const(latest)) {
+        write.addBindValue(record.Id);
+        if (!write.exec()) {
+            throw TStatementFailed(write.lastError());
+        }
+    }
 }
 
 } // namespace
-
-QString SortExpression(std::size_t column) {
-    const TSortedColumn& sorted = kSortedColumns.at(column);
-    const QString expression = QString::fromLatin1(sorted.Expression);
-    return sorted.Text ? QStringLiteral("substr(%1, 1, %2)").arg(expression).arg(kSortedCharacters)
-                       : expression;
-}
-
-TSchemaStep RegisterSortSchemaStep() {
-    // Each index made in a piece of its own: at a million records the write-ahead log of them all
-    // in one transaction grew past half a gigabyte.
-    TSchemaStep step;
-    for (std::size_t column = 2; column < kRegisterColumns; ++column) {
-        step.Statements << QStringLiteral("DROP INDEX IF EXISTS policies_by_%1").arg(column);
-        step.Then << QStringLiteral("CREATE INDEX policies_by_%1 ON policies (%2, id)")
-                         .arg(column)
-                         .arg(SortExpression(column));
-    }
-    return step;
-}
 
 TSchemaStep RegisterSearchSchemaStep(bool postgres) {
     TSchemaStep step{
@@ -221,17 +185,15 @@ TSchemaStep RegisterSearchSchemaStep(bool postgres) {
                                "latest_printed_at TEXT NOT NULL, latest_id BIGINT NOT NULL)"),
             },
         .Passes = {BringRecordsOver},
-        .Then =
-            {
-                QStringLiteral("CREATE INDEX notaries_latest ON notaries (latest_printed_at, "
-                               "latest_id)"),
-            },
+        .Then = {StatementPiece(QStringLiteral("CREATE INDEX notaries_latest ON notaries "
+                                               "(latest_printed_at, latest_id)"))},
     };
     if (postgres) {
         // Trusted since PostgreSQL 13: the database's owner makes it, no superuser needed.
         step.Statements.prepend(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
-        step.Then << QStringLiteral("CREATE INDEX policies_search ON policies USING gin "
-                                    "(search_text gin_trgm_ops)");
+        step.Then.push_back(
+            StatementPiece(QStringLiteral("CREATE INDEX policies_search ON policies USING gin "
+                                          "(search_text gin_trgm_ops)")));
     } else {
         // The text's trigrams as they are, the folding done: the index finds exactly the
         // records holding the text. A record's search text never changes once it is added.
@@ -243,9 +205,20 @@ TSchemaStep RegisterSearchSchemaStep(bool postgres) {
                         // of the index, not a megabyte at a time to be merged again and again.
                         << QStringLiteral("INSERT INTO policies_search (policies_search, rank) "
                                           "VALUES ('hashsize', 67108864)")
+                        // While the records already there go in, the index's pieces are left
+                        // as they are written, not merged again and again as they come (a third
+                        // of the work); they are merged a little at each write afterwards, and
+                        // a search reads the pieces as quickly either way.
+                        << QStringLiteral("INSERT INTO policies_search (policies_search, rank) "
+                                          "VALUES ('automerge', 0)")
+                        << QStringLiteral("INSERT INTO policies_search (policies_search, rank) "
+                                          "VALUES ('crisismerge', 64)")
                         << QStringLiteral("CREATE TRIGGER policies_search_added AFTER INSERT ON "
                                           "policies BEGIN INSERT INTO policies_search (rowid, "
                                           "search_text) VALUES (new.id, new.search_text); END");
+        step.Then.push_back(StatementPiece(QStringLiteral(
+            "INSERT INTO policies_search (policies_search, rank) VALUES ('automerge', 4)")));
     }
+    step.Then.push_back(NoteEachNotary);
     return step;
 }

@@ -2,9 +2,6 @@
 
 #include "register_schema.h"
 
-#include <QString>
-
-#include <cstddef>
 
 // The schema step that lets the database do the register window's work, whatever the register's
 // size: the premium and the sum as exact integers of tiyin, the notary's name and requisites
@@ -12,11 +9,3 @@
 // PostgreSQL's pg_trgm), and the notaries with the latest requisites of each, for the name's
 // completion. The records already there are brought over.
 TSchemaStep RegisterSearchSchemaStep(bool postgres);
-
-// What the table's column `column` sorts by in SQL, each on an index of its own with the id: a
-// text by its first characters, which any text's index entry holds.
-QString SortExpression(std::size_t column);
-
-// The schema step that makes those indexes, in place of any an earlier version made on whole
-// texts.
-TSchemaStep RegisterSortSchemaStep();

@@ -5,6 +5,7 @@
 #include "policy_row.h"
 #include "reconnecting.h"
 #include "register_history_schema.h"
+#include "sort_indexes.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
 #include "texts/messages.h"
@@ -236,6 +237,7 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
             }
             upgrade->Report(progress);
         });
+        MakeSortIndexesOfSmallRegister(db);
     } catch (const TRegisterError& e) {
         Fail(connection, QString::fromUtf8(e.what()));
     }

@@ -31,6 +31,7 @@
 #include "register_store/register_calls.h"
 #include "register_store/register_delivery.h"
 #include "register_store/register_journal.h"
+#include "register_store/sort_index_making.h"
 #include "register_window.h"
 #include "scan_alignment_dialog.h"
 #include "shared_form_picture.h"
@@ -144,6 +145,7 @@ void TForm1::OpenRegister() {
     delivery_ = std::make_unique<TRegisterDelivery>(*journal_, connection);
     delivery_->Changed = [this] { ShowBacklog(); };
     delivery_->OnDelivered = [this] { RefreshNotaryNames(); };
+    sortIndexes_ = std::make_unique<TSortIndexMaking>(connection);
     upgradeLook_ = new QTimer(this);
     upgradeLook_->setInterval(250);
     connect(upgradeLook_, &QTimer::timeout, this, &TForm1::ShowBacklog);

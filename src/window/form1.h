@@ -32,6 +32,7 @@ class TLinkLabel;
 class TPictureControl;
 class TRegisterCalls;
 class TRegisterDelivery;
+class TSortIndexMaking;
 class TRegisterJournal;
 class TPrintingRecord;
 struct TPolicyRecord;
@@ -223,6 +224,8 @@ class TForm1 : public QMainWindow {
     QString journalProblem_;
     QTimer* upgradeLook_ = nullptr;
     std::unique_ptr<TRegisterDelivery> delivery_;
+    // The sort indexes an upgrade of a large register leaves to be made while the window is used.
+    std::unique_ptr<TSortIndexMaking> sortIndexes_;
 };
 
 extern TForm1* Form1;

@@ -311,6 +311,34 @@ void AddVersionOneRecords(const TDirectConnection& db) {
     }
 }
 
+// Each notary of an older register is offered with the requisites of its latest print: by the
+// time printed, not by the order the records were written, and of two printed at the same time
+// the one written last.
+TEST_P(RegisterSchema, EachNotaryOfAnOlderRegisterKeepsItsLatestRequisites) {
+    {
+        const TDirectConnection earlier(connection_);
+        MakeVersionOne(earlier, !Sqlite());
+        AddVersionOneRecords(earlier);
+    }
+    TRegisterStore store(connection_);
+    EXPECT_EQ(store.NotaryNames(),
+              (std::vector<std::u16string>{u"Алиев", u"Smith & Co", u"ҒУЛОМОВ Ўткир", u"Каримов",
+                                           u"Юсупова"}));
+    const struct {
+        const char16_t* Name;
+        const char16_t* Requisites;
+    } latest[] = {{u"Алиев", u"МФО 00456"},
+                  {u"Smith & Co", u"MFO 00457"},
+                  {u"ҒУЛОМОВ Ўткир", u"Банк 2"},
+                  {u"Каримов", u"МФО 00999"},
+                  {u"Юсупова", u"Тошкент"}};
+    for (const auto& notary : latest) {
+        const std::optional<TPolicyRecord> record = store.LatestOf(notary.Name);
+        ASSERT_TRUE(record.has_value()) << QString::fromStdU16String(notary.Name).toStdString();
+        EXPECT_EQ(record->NotaryRequisites, notary.Requisites);
+    }
+}
+
 // Everything the register holds, table by table in a fixed order, with what its indexes find.
 QStringList Contents(const TDirectConnection& db, bool postgres) {
     QStringList rows;
@@ -394,6 +422,38 @@ TEST_P(RegisterSchema, AnUpgradeStoppedPartWayGoesOnFromWhereItStopped) {
         BringSchemaUpToDate(db.Db(), {}, 2);
         EXPECT_EQ(Contents(db, !Sqlite()), throughout) << "stopped before piece " << stopAt;
     }
+}
+
+// A register an earlier version left part-way through making its sort indexes in the upgrade,
+// which now leaves them to be made once the register is open, is brought up to date all the
+// same.
+TEST(RegisterSchemaEarlier, AnUpgradeLeftInAStepThatNowHasFewerPiecesEnds) {
+    QTemporaryDir dir;
+    TRegisterConnection connection;
+    connection.Database = dir.filePath(QStringLiteral("register.sqlite"));
+    const TDirectConnection db(connection);
+    MakeVersionOne(db, false);
+    // Stopped as the sort step begins: its number, counted from the first version, is 8.
+    EXPECT_THROW(BringSchemaUpToDate(db.Db(),
+                                     [](const TUpgradeProgress& at) {
+                                         if (at.Step == 8) {
+                                             throw TStopped{};
+                                         }
+                                     }),
+                 TStopped);
+    for (const char* sql :
+         {"CREATE TABLE schema_progress (step INTEGER NOT NULL, part INTEGER NOT NULL, "
+          "done BIGINT NOT NULL)",
+          "INSERT INTO schema_progress (step, part, done) VALUES (9, 5, 0)"}) {
+        const QSqlError error = db.Exec(QString::fromLatin1(sql));
+        ASSERT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
+    }
+    BringSchemaUpToDate(db.Db());
+    EXPECT_EQ(db.Value(QStringLiteral("SELECT MAX(version) FROM schema_version")).toInt(),
+              TRegisterStore::kSchemaVersion);
+    TRegisterStore store(connection);
+    EXPECT_EQ(store.Page({.SortColumn = 13, .Descending = false}, std::nullopt, 10).Records.size(),
+              2u);
 }
 
 // How far the upgrade has got is told to whoever watches the register, step by step, each step
