@@ -16,14 +16,17 @@ enum class TRefusalReason {
     ResidualTooLarge,
     BeyondAlignment,
     NoFormOrigin,
+    SheetSkewed,
+    ScaleImplausible,
 };
 
 class TMeasurementRefused : public std::runtime_error {
   public:
-    // `residualMm` is the largest marker's residual, for ResidualTooLarge.
-    explicit TMeasurementRefused(TRefusalReason reason, double residualMm = 0)
-        : std::runtime_error("the picture gives no measurement"), Reason(reason),
-          ResidualMm(residualMm) {}
+    // `figure` is what the reason names: the largest marker's residual in mm for
+    // ResidualTooLarge, the sheet's skew in degrees for SheetSkewed, the scale furthest from true
+    // size in % for ScaleImplausible.
+    explicit TMeasurementRefused(TRefusalReason reason, double figure = 0)
+        : std::runtime_error("the picture gives no measurement"), Reason(reason), Figure(figure) {}
     TRefusalReason Reason;
-    double ResidualMm;
+    double Figure;
 };

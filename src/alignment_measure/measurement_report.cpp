@@ -3,18 +3,26 @@
 #include "texts/scan_texts.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace {
 
+constexpr int kReportDecimals = 3;
+
 std::string Line(std::string_view name, double value) {
     char buffer[std::numeric_limits<double>::max_exponent10 + 8];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+        std::to_chars(buffer, buffer + sizeof buffer, ShownFigure(value, kReportDecimals),
+                      std::chars_format::fixed, kReportDecimals);
     return std::string(name) + "=" + std::string(buffer, result.ptr) + "\n";
 }
 
 } // namespace
+
+double ShownFigure(double value, int decimals) {
+    return std::round(value * std::pow(10.0, decimals)) == 0 ? 0.0 : value;
+}
 
 std::string MeasurementReport(const TPagePlacement& placement) {
     const TMeasurementNames& names = kMeasurementNames;

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -79,23 +81,47 @@ template <typename TWork> auto Refusing(const TGreyPicture& picture, TWork work)
     }
 }
 
+// The sheet's frame for each way it can lie in the picture; the first way's refusal when none fits.
+std::vector<TSheetFrame> Frames(const TGreyPicture& picture) {
+    std::vector<TSheetFrame> frames;
+    std::optional<TMeasurementRefused> upright;
+    for (int turn = 0; turn < 4; ++turn) {
+        try {
+            frames.push_back(FindSheetFrame(picture, turn));
+        } catch (const TMeasurementRefused& e) {
+            if (turn == 0) {
+                upright = e;
+            }
+        }
+    }
+    if (frames.empty()) {
+        throw *upright;
+    }
+    return frames;
+}
+
 TPagePlacement Measure(const TGreyPicture& picture) {
-    const TSheetFrame upright = FindSheetFrame(picture);
+    const std::vector<TSheetFrame> frames = Frames(picture);
     const std::vector<TMarkerInPicture> markers = DetectMarkers(picture);
     if (markers.size() < 3) {
         throw TMeasurementRefused(Blurred(picture) ? TRefusalReason::Blurred
                                                    : TRefusalReason::MarkersNotFound);
     }
-    std::vector<TMarkerSighting> best = OnSheet(upright, markers);
-    if (upright.FromOutline) {
-        for (int turn = 1; turn < 4; ++turn) {
-            std::vector<TMarkerSighting> turned = OnSheet(FindSheetFrame(picture, turn), markers);
-            if (Distance(turned) < Distance(best)) {
-                best = std::move(turned);
-            }
+    // The way the sheet lies is the one that puts the markers, known by their ids, nearest
+    // where an unaligned printer puts them.
+    const TSheetFrame* frame = &frames.front();
+    std::vector<TMarkerSighting> best = OnSheet(*frame, markers);
+    for (const TSheetFrame& turned : frames) {
+        std::vector<TMarkerSighting> sightings = OnSheet(turned, markers);
+        if (Distance(sightings) < Distance(best)) {
+            best = std::move(sightings);
+            frame = &turned;
         }
     }
-    return FitPagePlacement(best);
+    // A scan takes the sheet's edges for the glass's: a sheet laid askew turns the page on it by
+    // as much, which no printer does, and its corner then cannot be told.
+    return FitPagePlacement(best, frame->FromOutline ? std::nullopt
+                                                     : std::optional(kMostScanSkewDegrees));
 }
 
 TGreyPicture Straighten(const TGreyPicture& picture, double dotsPerInch) {

@@ -73,6 +73,76 @@ std::optional<std::vector<cv::Point2f>> Outline(const cv::Mat& grey) {
     return found;
 }
 
+// The scanner's lid differs from paper by at least this many greys where it shows.
+constexpr double kLeastLidContrast = 2.5;
+// How far from the glass's edge a sheet laid near its corner may lie, and how far in from its
+// corner the edges are looked at, clear of the other edge.
+constexpr double kMostGapMm = 12;
+constexpr double kEdgeStartMm = 20;
+
+// The median grey of each line across the band [0, depth) from the picture's top edge (or left,
+// the picture's columns taken for lines), along [from, to): the printed ink of a line covers less
+// than half of it, the paper the rest.
+std::vector<double> EdgeProfile(const cv::Mat& grey, bool left, int depth, int from, int to) {
+    std::vector<double> profile;
+    std::vector<unsigned char> line;
+    for (int i = 0; i < depth; ++i) {
+        line.clear();
+        for (int j = from; j < to; ++j) {
+            line.push_back(left ? grey.at<unsigned char>(j, i) : grey.at<unsigned char>(i, j));
+        }
+        std::nth_element(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(line.size() / 2),
+                         line.end());
+        profile.push_back(line[line.size() / 2]);
+    }
+    return profile;
+}
+
+// Where the paper begins, in pixels from the picture's edge (its outer side, not its first
+// pixel's centre): 0 where the sheet lies against that edge and no lid shows. The lid's edge is
+// a step, level on either side within `sharp` pixels of it; light that fades across the band is
+// no edge.
+double PaperBegins(const std::vector<double>& profile, int sharp) {
+    const double lid = profile.front();
+    const double paper = profile.back();
+    const double contrast = std::abs(lid - paper);
+    if (contrast < kLeastLidContrast) {
+        return 0;
+    }
+    const double half = (lid + paper) / 2;
+    for (std::size_t i = 1; i < profile.size(); ++i) {
+        if ((profile[i] - half) * (lid - half) > 0) {
+            continue;
+        }
+        const std::size_t before = i - 1 >= static_cast<std::size_t>(sharp) ? i - 1 - sharp : 0;
+        const std::size_t after = std::min(profile.size() - 1, i + static_cast<std::size_t>(sharp));
+        if (std::abs(profile[before] - lid) > contrast / 4 ||
+            std::abs(profile[after] - paper) > contrast / 4) {
+            return 0;
+        }
+        const double step = profile[i] - profile[i - 1];
+        const double share = step == 0 ? 0 : (half - profile[i - 1]) / step;
+        return static_cast<double>(i - 1) + 0.5 + share;
+    }
+    return 0;
+}
+
+// How far the sheet lies from the glass's corner, right and down, in mm: where the lid shows
+// between the sheet and the picture's top and left edges.
+cv::Point2d ScanGap(const cv::Mat& grey, double mmPerPixel) {
+    const int depth = std::min({static_cast<int>(kMostGapMm / mmPerPixel), grey.rows, grey.cols});
+    const int start = static_cast<int>(kEdgeStartMm / mmPerPixel);
+    const int across = static_cast<int>((kSheetWidthMm - kEdgeStartMm) / mmPerPixel);
+    const int down = static_cast<int>((kSheetHeightMm - kEdgeStartMm) / mmPerPixel);
+    if (depth < 2 || across > grey.cols || down > grey.rows) {
+        return {};
+    }
+    // An edge a scanner shows sharp steps within half a millimetre.
+    const int sharp = std::max(2, static_cast<int>(0.5 / mmPerPixel));
+    return {PaperBegins(EdgeProfile(grey, true, depth, start, down), sharp) * mmPerPixel,
+            PaperBegins(EdgeProfile(grey, false, depth, start, across), sharp) * mmPerPixel};
+}
+
 TSheetFrame FromHomography(const cv::Mat& homography, bool fromOutline) {
     TSheetFrame frame{{}, fromOutline};
     for (int i = 0; i < 9; ++i) {
@@ -103,16 +173,39 @@ TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn) {
         };
         return FromHomography(cv::getPerspectiveTransform(corners, sheet), true);
     }
-    // A scan with the sheet against the scanner's corner: the picture's corner is the sheet's.
+    // A scan with the sheet against the scanner's corner: the picture's corner is one of the
+    // sheet's, the sheet upright, upside down or lying on either side.
     const double dpi = picture.DotsPerInch;
     constexpr double kMmPerInch = 25.4;
+    const bool sideways = turn % 2 == 1;
+    const double across = sideways ? kSheetHeightMm : kSheetWidthMm;
+    const double down = sideways ? kSheetWidthMm : kSheetHeightMm;
     // A millimetre short of the sheet is what a scanner's edge may take.
-    if (dpi < kLeastScanDpi || picture.Width * kMmPerInch / dpi < kSheetWidthMm - 1 ||
-        picture.Height * kMmPerInch / dpi < kSheetHeightMm - 1) {
+    if (dpi < kLeastScanDpi || picture.Width * kMmPerInch / dpi < across - 1 ||
+        picture.Height * kMmPerInch / dpi < down - 1) {
         throw TMeasurementRefused(TRefusalReason::SheetNotWhole);
     }
-    // Pixel centres: the picture's corner is the outer corner of its first pixel.
+    // Pixel centres: the picture's corner is the outer corner of its first pixel. (X, Y) are mm
+    // right and down on the scanner's glass.
     const double mm = kMmPerInch / dpi;
-    const cv::Mat scan = (cv::Mat_<double>(3, 3) << mm, 0, mm / 2, 0, mm, mm / 2, 0, 0, 1);
-    return FromHomography(scan, false);
+    const cv::Mat glass = (cv::Mat_<double>(3, 3) << mm, 0, mm / 2, 0, mm, mm / 2, 0, 0, 1);
+    // The lid showing between the glass's corner and the sheet's edges moves the sheet by as much.
+    const cv::Point2d gap = ScanGap(grey, mm);
+    const cv::Mat offGlass = (cv::Mat_<double>(3, 3) << 1, 0, -gap.x, 0, 1, -gap.y, 0, 0, 1);
+    const double w = kSheetWidthMm, h = kSheetHeightMm;
+    cv::Mat toSheet;
+    switch (turn % 4) {
+    case 1: // the sheet's top to the right: x = Y, y = h - X
+        toSheet = (cv::Mat_<double>(3, 3) << 0, 1, 0, -1, 0, h, 0, 0, 1);
+        break;
+    case 2: // upside down: x = w - X, y = h - Y
+        toSheet = (cv::Mat_<double>(3, 3) << -1, 0, w, 0, -1, h, 0, 0, 1);
+        break;
+    case 3: // the sheet's top to the left: x = w - Y, y = X
+        toSheet = (cv::Mat_<double>(3, 3) << 0, -1, w, 1, 0, 0, 0, 0, 1);
+        break;
+    default:
+        toSheet = cv::Mat::eye(3, 3, CV_64F);
+    }
+    return FromHomography(toSheet * offGlass * glass, false);
 }

@@ -13,6 +13,8 @@ struct TSheetFrame {
     bool FromOutline;
 };
 
-// The four cyclic orders the outline's corners can be taken in, when the paper lies turned in a
-// photo: `turn` quarter turns. A scan has only one.
+// The sheet turned by `turn` quarter turns: in a photo, the four cyclic orders the outline's
+// corners can be taken in; in a scan, the sheet against the scanner's corner upright (0), with its
+// top to the right (1), upside down (2) or with its top to the left (3). Throws
+// TMeasurementRefused: SheetNotWhole for a scan that cannot hold the sheet so.
 TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn = 0);

@@ -22,8 +22,10 @@ struct TScanTexts {
     std::u16string_view UseAsReferenceButton, FormOriginSaved;
     // The preview's button that keeps where the page now lies on the form's picture.
     std::u16string_view SaveFormOriginButton;
-    // In TRefusalReason order; ResidualTooLarge's "%1" is the largest residual in mm.
-    std::array<std::u16string_view, 11> Refusals;
+    // In TRefusalReason order. ResidualTooLarge's "%1" is the largest residual in mm and "%2" the
+    // most allowed; SheetSkewed's "%1" the skew in degrees; ScaleImplausible's "%1" the scale in
+    // %.
+    std::array<std::u16string_view, 13> Refusals;
     // The scanner cannot be used now, or is no longer there; "%1" the scanner. Any other failure
     // of the scan: "%1" the scanner, "%2" what the scanner's driver said.
     std::u16string_view ScannerBusy, ScannerGone, ScanFailed, NoScanners;

@@ -5,5 +5,6 @@
 
 #include <QString>
 
-// Why a picture was refused, in the language given, with its residual where it has one.
+// Why a picture was refused, in the language given, with the figure it names where it has one,
+// written as the window writes figures.
 QString RefusalText(TLanguage language, const TMeasurementRefused& refusal);

@@ -2,6 +2,7 @@
 
 #include "alignment_measure/alignment_from_placement.h"
 #include "alignment_measure/measurement_refusal.h"
+#include "alignment_measure/measurement_report.h"
 #include "platform/qt_conversions.h"
 #include "printing/alignment_settings.h"
 #include "refusal_text.h"
@@ -19,7 +20,7 @@
 namespace {
 
 QString Figure(double value, int decimals) {
-    return QLocale().toString(value, 'f', decimals);
+    return QLocale().toString(ShownFigure(value, decimals), 'f', decimals);
 }
 
 } // namespace

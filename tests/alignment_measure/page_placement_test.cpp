@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -93,8 +96,59 @@ TEST(FitPagePlacement, GivesEachMarkersResidualAndRefusesThoseThatDisagree) {
         ADD_FAILURE() << "a marker 0.8 mm out was trusted";
     } catch (const TMeasurementRefused& e) {
         EXPECT_EQ(e.Reason, TRefusalReason::ResidualTooLarge);
-        EXPECT_GT(e.ResidualMm, kMaxResidualMm);
+        EXPECT_GT(e.Figure, kMaxResidualMm);
     }
+}
+
+// The sightings turned clockwise by `degrees` about the sheet's corner.
+std::vector<TMarkerSighting> Turned(std::vector<TMarkerSighting> sightings, double degrees) {
+    const double turn = degrees * std::numbers::pi / 180;
+    for (TMarkerSighting& s : sightings) {
+        const double x = s.XMm, y = s.YMm;
+        s.XMm = x * std::cos(turn) - y * std::sin(turn);
+        s.YMm = x * std::sin(turn) + y * std::cos(turn);
+    }
+    return sightings;
+}
+
+// What no printer does is refused for what it is: a page printed mirrored or upside down (the
+// sheet taken the wrong way round), scales no printer makes, and a page turned on the sheet past
+// what the picture's kind allows; a page turned a little is measured, and its turn told.
+TEST(FitPagePlacement, RefusesScalesAndTurnsNoPrinterMakes) {
+    const std::vector<TMarkerSighting> upright = Sightings({2, 3, 0.5, -0.5, {}});
+    std::vector<TMarkerSighting> mirrored = upright;
+    for (TMarkerSighting& s : mirrored) {
+        s.XMm = kSheetWidthMm - s.XMm;
+    }
+    const struct {
+        const char* Name;
+        std::vector<TMarkerSighting> Sightings;
+        std::optional<double> MostTurn;
+        TRefusalReason Reason;
+        double Figure;
+    } cases[] = {
+        {"mirrored", mirrored, std::nullopt, TRefusalReason::ScaleImplausible, -200.5},
+        {"upside down", Turned(upright, 180), std::nullopt, TRefusalReason::ScaleImplausible,
+         -200.5},
+        {"40 % larger down", Sightings({2, 3, 0.5, 40, {}}), std::nullopt,
+         TRefusalReason::ScaleImplausible, 40},
+        {"11 % smaller across", Sightings({2, 3, -11, 0, {}}), std::nullopt,
+         TRefusalReason::ScaleImplausible, -11},
+        {"turned 0.1° on a scan", Turned(upright, 0.1), 0.04, TRefusalReason::SheetSkewed, 0.1},
+        {"turned 3° the other way", Turned(upright, -3), 0.04, TRefusalReason::SheetSkewed, -3},
+    };
+    for (const auto& c : cases) {
+        try {
+            FitPagePlacement(c.Sightings, c.MostTurn);
+            ADD_FAILURE() << c.Name << ": measured";
+        } catch (const TMeasurementRefused& e) {
+            EXPECT_EQ(e.Reason, c.Reason) << c.Name;
+            EXPECT_NEAR(e.Figure, c.Figure, 0.01) << c.Name;
+        }
+    }
+    const TPagePlacement slightly = FitPagePlacement(Turned(upright, 0.03), 0.04);
+    EXPECT_NEAR(slightly.TurnDegrees, 0.03, 0.001);
+    EXPECT_NEAR(FitPagePlacement(upright).TurnDegrees, 0, 1e-9);
 }
 
 TEST(FitPagePlacement, RefusesFewerThanThreeDistinctMarkersOfTheSheet) {
@@ -251,6 +305,13 @@ TEST(MeasurementReport, PrintsOneFigureALineWithItsName) {
                                             "scale_down_percent=-2.000\n"
                                             "residual_marker_0_mm=0.031\n"
                                             "residual_marker_3_mm=0.000\n");
+    // What shows as nought shows without a sign.
+    const TPagePlacement nought{-0.0004, -0.00049, -0.0001, 0, {{1, 0}}};
+    EXPECT_EQ(MeasurementReport(nought), "corner_right_mm=0.000\n"
+                                         "corner_down_mm=0.000\n"
+                                         "scale_across_percent=0.000\n"
+                                         "scale_down_percent=0.000\n"
+                                         "residual_marker_1_mm=0.000\n");
 }
 
 } // namespace

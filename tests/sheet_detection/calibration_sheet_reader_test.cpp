@@ -72,6 +72,19 @@ const TMeasuredCase kMeasured[] = {
     {"photo of the sheet upside down",
      {1, 2, 0.3, 0.3},
      {.Photo = true, .TiltDegrees = 10, .TurnDegrees = 180, .NoiseGreys = 2}},
+    {"scan of the sheet upside down against the corner",
+     {2.5, -3.1, 0.4, -0.6},
+     {.TurnDegrees = 180, .NoiseGreys = 3}},
+    {"scan of the sheet upside down at 150 dpi",
+     {-7, 4, -1, 1.2},
+     {.Dpi = 150, .TurnDegrees = 180, .BlurPixels = 0.6}},
+    {"scan, the sheet askew by a fiftieth of a degree", {3, 3, 0.2, 0.2}, {.SkewDegrees = 0.02}},
+    {"scan, the sheet 1.5 mm off the glass's corner",
+     {1.2, -2.4, 0.3, 0.1},
+     {.GapXMm = 1.5, .GapYMm = 1.5, .NoiseGreys = 3}},
+    {"scan upside down, 6 mm right and 0.8 mm down of the corner, grey lid",
+     {-4, 5, -0.7, 0.9},
+     {.Dpi = 200, .TurnDegrees = 180, .GapXMm = 6, .GapYMm = 0.8, .LidGrey = 160}},
 };
 
 // Drawn once: the page image is large.
@@ -93,7 +106,7 @@ TEST(CalibrationSheetReader, MeasuresScansAndPhotosWithinAFifthOfAMillimetre) {
             EXPECT_EQ(measured.Residuals.size(), kCalibrationMarkers.size()) << c.Name;
         } catch (const TMeasurementRefused& e) {
             ADD_FAILURE() << c.Name << ": refused, reason " << static_cast<int>(e.Reason)
-                          << " residual " << e.ResidualMm;
+                          << " figure " << e.Figure;
         }
     }
 }
@@ -144,6 +157,14 @@ TEST(CalibrationSheetReader, RefusesWhatItCannotTrustWithTheReason) {
         {"a blurred scan", TakePicture(printed, {.BlurPixels = 9}), TRefusalReason::Blurred},
         {"a blurred photo", TakePicture(printed, {.Photo = true, .BlurPixels = 12}),
          TRefusalReason::Blurred},
+        // Each of these measured a placement millimetres off, or scales of -200 % and +40 %.
+        {"a scan, the sheet askew by 0.2°",
+         TakePicture(printed, {.SkewDegrees = 0.2, .GapXMm = 1.5}), TRefusalReason::SheetSkewed},
+        {"a scan, the sheet askew by 1° the other way",
+         TakePicture(printed, {.SkewDegrees = -1, .GapYMm = 4}), TRefusalReason::SheetSkewed},
+        {"a photo with a shadow over its lower third",
+         TakePicture(printed, {.Photo = true, .NoiseGreys = 2, .Shadow = 0.6}),
+         TRefusalReason::ScaleImplausible},
     };
     for (const auto& c : cases) {
         try {

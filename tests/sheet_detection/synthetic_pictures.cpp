@@ -77,12 +77,24 @@ TGreyPicture TakePicture(const TGreyPicture& sheet, const TTaking& taking) {
         const double scale = taking.Dpi / sheet.DotsPerInch;
         const int width = static_cast<int>(std::lround(216 / kMmPerInch * taking.Dpi));
         const int height = static_cast<int>(std::lround(kSheetHeightMm / kMmPerInch * taking.Dpi));
-        const cv::Mat sheetToScan =
-            (cv::Mat_<double>(2, 3) << scale, 0, 0.5 * scale - 0.5, 0, scale, 0.5 * scale - 0.5);
+        // Sheet pixel → mm on the sheet → turned on the glass → the scan's pixel.
+        const double sheetMm = 1 / sheetPixelsPerMm, scanPixels = taking.Dpi / kMmPerInch;
+        const cv::Matx33d sheetToMm(sheetMm, 0, 0.5 * sheetMm, 0, sheetMm, 0.5 * sheetMm, 0, 0, 1);
+        const cv::Matx33d upsideDown =
+            taking.TurnDegrees == 180
+                ? cv::Matx33d(-1, 0, kSheetWidthMm, 0, -1, kSheetHeightMm, 0, 0, 1)
+                : cv::Matx33d::eye();
+        const double skew = Radians(taking.SkewDegrees);
+        const cv::Matx33d askew(std::cos(skew), -std::sin(skew), taking.GapXMm, std::sin(skew),
+                                std::cos(skew), taking.GapYMm, 0, 0, 1);
+        const cv::Matx33d mmToScan(scanPixels, 0, -0.5, 0, scanPixels, -0.5, 0, 0, 1);
+        const cv::Matx33d toScan = mmToScan * askew * upsideDown * sheetToMm;
+        const cv::Mat sheetToScan = (cv::Mat_<double>(2, 3) << toScan(0, 0), toScan(0, 1),
+                                     toScan(0, 2), toScan(1, 0), toScan(1, 1), toScan(1, 2));
         cv::Mat smooth;
         cv::GaussianBlur(PictureMat(sheet), smooth, cv::Size(), 0.5 / scale);
         cv::warpAffine(smooth, picture, sheetToScan, cv::Size(width, height), cv::INTER_LINEAR,
-                       cv::BORDER_CONSTANT, cv::Scalar(250));
+                       cv::BORDER_CONSTANT, cv::Scalar(taking.LidGrey));
     } else {
         // A camera above the sheet's centre, tilted about the sheet's width, the paper turned on
         // the table; the sheet about 2800 pixels high in a 3000 x 4000 picture.
@@ -112,8 +124,12 @@ TGreyPicture TakePicture(const TGreyPicture& sheet, const TTaking& taking) {
     cv::Mat light(picture.size(), CV_32F);
     for (int y = 0; y < light.rows; ++y) {
         for (int x = 0; x < light.cols; ++x) {
+            // The shadow's edge fades in over a twentieth of the picture's height.
+            const double shadowed =
+                std::clamp((double(y) / light.rows - 2.0 / 3) * 20 + 0.5, 0.0, 1.0);
             light.at<float>(y, x) = static_cast<float>(
-                1 - taking.UnevenLight * (double(x) / light.cols + double(y) / light.rows) / 2);
+                (1 - taking.UnevenLight * (double(x) / light.cols + double(y) / light.rows) / 2) *
+                (1 - taking.Shadow * shadowed));
         }
     }
     cv::Mat lit;

@@ -12,16 +12,23 @@ struct TPrintedAt {
     double CornerXMm = 0, CornerYMm = 0, ScaleXPercent = 0, ScaleYPercent = 0;
 };
 
-// How the picture was taken. A scan has the sheet against the scanner's corner at `Dpi` (the
-// scanner's white lid around it); a photo shows it on a dark surface, the camera tilted by
-// `TiltDegrees` and the paper turned by `TurnDegrees`, the picture carrying no resolution.
+// How the picture was taken. A scan has the sheet at `Dpi` against the scanner's corner (the
+// scanner's white lid around it), turned by `TurnDegrees` (0 or 180), or askew by `SkewDegrees`
+// clockwise about its corner laid `GapXMm` and `GapYMm` from the glass's; a photo shows it on a
+// dark surface, the camera tilted by `TiltDegrees` and the paper turned by `TurnDegrees`, the
+// picture carrying no resolution.
 struct TTaking {
     bool Photo = false;
     double Dpi = 300;
     double TiltDegrees = 0, TurnDegrees = 0;
+    double SkewDegrees = 0, GapXMm = 0, GapYMm = 0;
+    int LidGrey = 250;
     double BlurPixels = 0;  // the Gaussian's sigma
     double NoiseGreys = 0;  // the noise's sigma
     double UnevenLight = 0; // the share of light lost from one corner to the opposite one
+    // The share of light a soft shadow (the phone's, the hand's) takes from the picture's lower
+    // third.
+    double Shadow = 0;
     // Picture pixels cut off the photo's right side, or the scan's.
     int CutPixels = 0;
 };
