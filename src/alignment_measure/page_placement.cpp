@@ -90,6 +90,11 @@ double TurnDegrees(const std::vector<TMatch>& matches) {
 
 } // namespace
 
+double PageTurnDegrees(std::span<const TMarkerSighting> sightings) {
+    const std::vector<TMatch> matches = Matches(sightings);
+    return matches.size() < 3 ? 0 : TurnDegrees(matches);
+}
+
 TPagePlacement FitPagePlacement(std::span<const TMarkerSighting> sightings,
                                 std::optional<double> mostTurnDegrees) {
     const std::vector<TMatch> matches = Matches(sightings);

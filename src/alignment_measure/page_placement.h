@@ -51,3 +51,7 @@ inline constexpr double kMostScanSkewDegrees = 0.04;
 // `mostTurnDegrees` when given, ResidualTooLarge above kMaxResidualMm.
 TPagePlacement FitPagePlacement(std::span<const TMarkerSighting> sightings,
                                 std::optional<double> mostTurnDegrees = std::nullopt);
+
+// How far the page lies turned clockwise on the sheet, from the sightings of the sheet's markers
+// alone; 0 from fewer than three.
+double PageTurnDegrees(std::span<const TMarkerSighting> sightings);

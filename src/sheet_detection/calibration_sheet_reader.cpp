@@ -118,10 +118,17 @@ TPagePlacement Measure(const TGreyPicture& picture) {
             frame = &turned;
         }
     }
-    // A scan takes the sheet's edges for the glass's: a sheet laid askew turns the page on it by
-    // as much, which no printer does, and its corner then cannot be told.
-    return FitPagePlacement(best, frame->FromOutline ? std::nullopt
-                                                     : std::optional(kMostScanSkewDegrees));
+    if (frame->FromOutline) {
+        return FitPagePlacement(best);
+    }
+    // A scan first takes the sheet as lying straight on the glass: one laid askew turns the page
+    // on it by as much, which no printer does. Found again askew by that much, from its edges,
+    // the page lies straight on it.
+    const double skew = PageTurnDegrees(best);
+    if (std::abs(skew) > kMostScanSkewDegrees) {
+        best = OnSheet(FindSheetFrame(picture, frame->Turn, skew), markers);
+    }
+    return FitPagePlacement(best, kMostScanSkewDegrees);
 }
 
 TGreyPicture Straighten(const TGreyPicture& picture, double dotsPerInch) {

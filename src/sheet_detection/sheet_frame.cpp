@@ -7,6 +7,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -127,24 +129,90 @@ double PaperBegins(const std::vector<double>& profile, int sharp) {
     return 0;
 }
 
-// How far the sheet lies from the glass's corner, right and down, in mm: where the lid shows
-// between the sheet and the picture's top and left edges.
-cv::Point2d ScanGap(const cv::Mat& grey, double mmPerPixel) {
-    const int depth = std::min({static_cast<int>(kMostGapMm / mmPerPixel), grey.rows, grey.cols});
+// Where the corner of the sheet nearest the glass's corner lies on the glass, in mm right and down,
+// the sheet turned clockwise by `skewDegrees`: the lines of its two edges along the glass's top and
+// left edges, each seen a short stretch at a time where the lid shows between them. An edge
+// against the glass's edge shows no lid, which only an upright sheet can do all along; a sheet
+// askew whose edges are nowhere seen has no corner to give.
+std::optional<cv::Point2d> ScanCorner(const cv::Mat& grey, double mmPerPixel, double skewDegrees) {
+    const double slope = std::tan(skewDegrees * std::numbers::pi / 180);
+    // As deep as a sheet a few millimetres off the corner and a few degrees askew reaches.
+    const double depthMm = kMostGapMm + std::abs(slope) * kSheetHeightMm;
+    const int depth = std::min({static_cast<int>(depthMm / mmPerPixel), grey.rows, grey.cols});
     const int start = static_cast<int>(kEdgeStartMm / mmPerPixel);
-    const int across = static_cast<int>((kSheetWidthMm - kEdgeStartMm) / mmPerPixel);
-    const int down = static_cast<int>((kSheetHeightMm - kEdgeStartMm) / mmPerPixel);
-    if (depth < 2 || across > grey.cols || down > grey.rows) {
-        return {};
+    const int end = static_cast<int>((kSheetWidthMm - kEdgeStartMm) / mmPerPixel);
+    if (depth < 2 || end > grey.cols || end > grey.rows) {
+        return cv::Point2d{};
     }
-    // An edge a scanner shows sharp steps within half a millimetre.
-    const int sharp = std::max(2, static_cast<int>(0.5 / mmPerPixel));
-    return {PaperBegins(EdgeProfile(grey, true, depth, start, down), sharp) * mmPerPixel,
-            PaperBegins(EdgeProfile(grey, false, depth, start, across), sharp) * mmPerPixel};
+    const bool upright = std::abs(skewDegrees) <= kMostScanSkewDegrees;
+    // Upright, each edge is seen along its whole length at once, its median the steadiest; askew,
+    // a stretch at a time short enough that the edge moves little along it.
+    constexpr double kStretchMm = 10;
+    const int stretch = upright ? end - start : static_cast<int>(kStretchMm / mmPerPixel);
+    const int sharp =
+        std::max(2, static_cast<int>((0.5 + std::abs(slope) * kStretchMm) / mmPerPixel));
+    // Each edge seen is one equation in the corner (cx, cy): the top edge at x lies at
+    // cy + (x - cx) × slope, the left edge at y at cx - (y - cy) × slope.
+    struct TSeen {
+        bool Left;
+        cv::Vec2d Row;
+        double Value;
+    };
+    std::vector<TSeen> seen;
+    for (const bool left : {false, true}) {
+        for (int from = start; from + stretch <= end; from += stretch) {
+            const double at =
+                PaperBegins(EdgeProfile(grey, left, depth, from, from + stretch), sharp) *
+                mmPerPixel;
+            if (at == 0) {
+                continue;
+            }
+            const double along = (from + stretch / 2.0) * mmPerPixel;
+            seen.push_back(left ? TSeen{true, {1, slope}, at + along * slope}
+                                : TSeen{false, {-slope, 1}, at - along * slope});
+        }
+    }
+    // A stretch where printed ink runs along the edge is not the edge: the one lying furthest off
+    // the line the others make is left out, and the line made again, until all lie on it.
+    constexpr double kOffLineMm = 0.5;
+    cv::Vec2d corner(0, 0);
+    for (;;) {
+        cv::Matx22d normal = cv::Matx22d::zeros();
+        cv::Vec2d right(0, 0);
+        int edges[2] = {0, 0};
+        for (const TSeen& s : seen) {
+            normal += s.Row * s.Row.t();
+            right += s.Row * s.Value;
+            ++edges[s.Left ? 1 : 0];
+        }
+        // Askew, each edge must be seen along enough of it to be a line.
+        constexpr int kLeastStretches = 3;
+        if (!upright && (edges[0] < kLeastStretches || edges[1] < kLeastStretches)) {
+            return std::nullopt;
+        }
+        // Upright, an edge not seen lies against the glass's: the left edge gives cx, the top cy.
+        for (int axis = 0; axis < 2; ++axis) {
+            if (edges[axis == 0 ? 1 : 0] == 0) {
+                normal(axis, axis) += 1;
+            }
+        }
+        corner = normal.inv() * right;
+        const auto furthest =
+            std::max_element(seen.begin(), seen.end(), [&corner](const TSeen& a, const TSeen& b) {
+                return std::abs(a.Row.dot(corner) - a.Value) <
+                       std::abs(b.Row.dot(corner) - b.Value);
+            });
+        if (furthest == seen.end() ||
+            std::abs(furthest->Row.dot(corner) - furthest->Value) <= kOffLineMm) {
+            break;
+        }
+        seen.erase(furthest);
+    }
+    return cv::Point2d(corner[0], corner[1]);
 }
 
-TSheetFrame FromHomography(const cv::Mat& homography, bool fromOutline) {
-    TSheetFrame frame{{}, fromOutline};
+TSheetFrame FromHomography(const cv::Mat& homography, bool fromOutline, int turn) {
+    TSheetFrame frame{{}, fromOutline, turn};
     for (int i = 0; i < 9; ++i) {
         frame.PictureToSheet[static_cast<std::size_t>(i)] = homography.at<double>(i / 3, i % 3);
     }
@@ -153,7 +221,7 @@ TSheetFrame FromHomography(const cv::Mat& homography, bool fromOutline) {
 
 } // namespace
 
-TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn) {
+TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn, double skewDegrees) {
     const cv::Mat grey = PictureMat(picture);
     double brightest = 0;
     cv::minMaxLoc(grey, nullptr, &brightest);
@@ -171,7 +239,7 @@ TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn) {
             {static_cast<float>(kSheetWidthMm), static_cast<float>(kSheetHeightMm)},
             {0, static_cast<float>(kSheetHeightMm)},
         };
-        return FromHomography(cv::getPerspectiveTransform(corners, sheet), true);
+        return FromHomography(cv::getPerspectiveTransform(corners, sheet), true, turn);
     }
     // A scan with the sheet against the scanner's corner: the picture's corner is one of the
     // sheet's, the sheet upright, upside down or lying on either side.
@@ -189,9 +257,16 @@ TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn) {
     // right and down on the scanner's glass.
     const double mm = kMmPerInch / dpi;
     const cv::Mat glass = (cv::Mat_<double>(3, 3) << mm, 0, mm / 2, 0, mm, mm / 2, 0, 0, 1);
-    // The lid showing between the glass's corner and the sheet's edges moves the sheet by as much.
-    const cv::Point2d gap = ScanGap(grey, mm);
-    const cv::Mat offGlass = (cv::Mat_<double>(3, 3) << 1, 0, -gap.x, 0, 1, -gap.y, 0, 0, 1);
+    // The lid showing between the glass's corner and the sheet's edges moves the sheet by as much,
+    // and the sheet askew turns it about its corner.
+    const std::optional<cv::Point2d> corner = ScanCorner(grey, mm, skewDegrees);
+    if (!corner) {
+        throw TMeasurementRefused(TRefusalReason::SheetSkewed, skewDegrees);
+    }
+    const double skew = skewDegrees * std::numbers::pi / 180;
+    const double c = std::cos(skew), s = std::sin(skew);
+    const cv::Mat offGlass = (cv::Mat_<double>(3, 3) << c, s, -(c * corner->x + s * corner->y), -s,
+                              c, s * corner->x - c * corner->y, 0, 0, 1);
     const double w = kSheetWidthMm, h = kSheetHeightMm;
     cv::Mat toSheet;
     switch (turn % 4) {
@@ -207,5 +282,5 @@ TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn) {
     default:
         toSheet = cv::Mat::eye(3, 3, CV_64F);
     }
-    return FromHomography(toSheet * offGlass * glass, false);
+    return FromHomography(toSheet * offGlass * glass, false, turn);
 }

@@ -11,10 +11,14 @@ struct TSheetFrame {
     // Whether the picture showed the paper's whole outline (a photo) rather than a scan with the
     // sheet against its corner.
     bool FromOutline;
+    // The quarter turns it was found with.
+    int Turn;
 };
 
 // The sheet turned by `turn` quarter turns: in a photo, the four cyclic orders the outline's
 // corners can be taken in; in a scan, the sheet against the scanner's corner upright (0), with its
-// top to the right (1), upside down (2) or with its top to the left (3). Throws
-// TMeasurementRefused: SheetNotWhole for a scan that cannot hold the sheet so.
-TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn = 0);
+// top to the right (1), upside down (2) or with its top to the left (3), near the glass's corner
+// (where the lid shows between them, by as much as it shows) and askew on it by `skewDegrees`
+// clockwise. Throws TMeasurementRefused: SheetNotWhole for a scan that cannot hold the sheet so,
+// SheetSkewed for a scan of a sheet askew whose edges cannot be seen.
+TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn = 0, double skewDegrees = 0);

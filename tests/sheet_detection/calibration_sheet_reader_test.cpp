@@ -85,6 +85,15 @@ const TMeasuredCase kMeasured[] = {
     {"scan upside down, 6 mm right and 0.8 mm down of the corner, grey lid",
      {-4, 5, -0.7, 0.9},
      {.Dpi = 200, .TurnDegrees = 180, .GapXMm = 6, .GapYMm = 0.8, .LidGrey = 160}},
+    {"scan, the sheet askew by 0.2°, 1.5 mm off",
+     {2, 1, 0.1, -0.2},
+     {.SkewDegrees = 0.2, .GapXMm = 1.5, .NoiseGreys = 3}},
+    {"scan, the sheet askew by 3°, darker lid",
+     {-5, 8, 1, -1},
+     {.SkewDegrees = 3, .GapXMm = 16, .GapYMm = 2, .LidGrey = 200, .NoiseGreys = 3}},
+    {"scan upside down, askew by 3° the other way",
+     {6, -4, -0.5, 0.5},
+     {.TurnDegrees = 180, .SkewDegrees = -3, .GapXMm = 1, .GapYMm = 12}},
 };
 
 // Drawn once: the page image is large.
@@ -158,10 +167,9 @@ TEST(CalibrationSheetReader, RefusesWhatItCannotTrustWithTheReason) {
         {"a blurred photo", TakePicture(printed, {.Photo = true, .BlurPixels = 12}),
          TRefusalReason::Blurred},
         // Each of these measured a placement millimetres off, or scales of -200 % and +40 %.
-        {"a scan, the sheet askew by 0.2°",
-         TakePicture(printed, {.SkewDegrees = 0.2, .GapXMm = 1.5}), TRefusalReason::SheetSkewed},
-        {"a scan, the sheet askew by 1° the other way",
-         TakePicture(printed, {.SkewDegrees = -1, .GapYMm = 4}), TRefusalReason::SheetSkewed},
+        {"a scan, the sheet askew by 1° under a lid as white as it",
+         TakePicture(printed, {.SkewDegrees = -1, .GapYMm = 4, .LidGrey = 255}),
+         TRefusalReason::SheetSkewed},
         {"a photo with a shadow over its lower third",
          TakePicture(printed, {.Photo = true, .NoiseGreys = 2, .Shadow = 0.6}),
          TRefusalReason::ScaleImplausible},

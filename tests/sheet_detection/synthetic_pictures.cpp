@@ -73,10 +73,13 @@ TGreyPicture TakePicture(const TGreyPicture& sheet, const TTaking& taking) {
     cv::Mat picture;
     const double sheetPixelsPerMm = sheet.DotsPerInch / kMmPerInch;
     if (!taking.Photo) {
-        // A letter-wide scanner bed, its lid white.
+        // A letter-wide scanner bed, its lid white; a sheet askew, on a larger one that holds it.
         const double scale = taking.Dpi / sheet.DotsPerInch;
-        const int width = static_cast<int>(std::lround(216 / kMmPerInch * taking.Dpi));
-        const int height = static_cast<int>(std::lround(kSheetHeightMm / kMmPerInch * taking.Dpi));
+        const bool askewBed = taking.SkewDegrees != 0;
+        const int width =
+            static_cast<int>(std::lround((askewBed ? 240 : 216) / kMmPerInch * taking.Dpi));
+        const int height = static_cast<int>(
+            std::lround((askewBed ? 320 : kSheetHeightMm) / kMmPerInch * taking.Dpi));
         // Sheet pixel → mm on the sheet → turned on the glass → the scan's pixel.
         const double sheetMm = 1 / sheetPixelsPerMm, scanPixels = taking.Dpi / kMmPerInch;
         const cv::Matx33d sheetToMm(sheetMm, 0, 0.5 * sheetMm, 0, sheetMm, 0.5 * sheetMm, 0, 0, 1);

@@ -12,9 +12,10 @@ struct TPrintedAt {
     double CornerXMm = 0, CornerYMm = 0, ScaleXPercent = 0, ScaleYPercent = 0;
 };
 
-// How the picture was taken. A scan has the sheet at `Dpi` against the scanner's corner (the
-// scanner's white lid around it), turned by `TurnDegrees` (0 or 180), or askew by `SkewDegrees`
-// clockwise about its corner laid `GapXMm` and `GapYMm` from the glass's; a photo shows it on a
+// How the picture was taken. A scan has the sheet at `Dpi` against the corner of a letter-wide
+// scanner (its lid around it), turned by `TurnDegrees` (0 or 180), or askew by `SkewDegrees`
+// clockwise about its corner laid `GapXMm` and `GapYMm` from the glass's, on a scanner larger
+// than A4; a photo shows it on a
 // dark surface, the camera tilted by `TiltDegrees` and the paper turned by `TurnDegrees`, the
 // picture carrying no resolution.
 struct TTaking {
