@@ -81,27 +81,8 @@ template <typename TWork> auto Refusing(const TGreyPicture& picture, TWork work)
     }
 }
 
-// The sheet's frame for each way it can lie in the picture; the first way's refusal when none fits.
-std::vector<TSheetFrame> Frames(const TGreyPicture& picture) {
-    std::vector<TSheetFrame> frames;
-    std::optional<TMeasurementRefused> upright;
-    for (int turn = 0; turn < 4; ++turn) {
-        try {
-            frames.push_back(FindSheetFrame(picture, turn));
-        } catch (const TMeasurementRefused& e) {
-            if (turn == 0) {
-                upright = e;
-            }
-        }
-    }
-    if (frames.empty()) {
-        throw *upright;
-    }
-    return frames;
-}
-
 TPagePlacement Measure(const TGreyPicture& picture) {
-    const std::vector<TSheetFrame> frames = Frames(picture);
+    const std::vector<TSheetFrame> frames = SheetFrames(picture);
     const std::vector<TMarkerInPicture> markers = DetectMarkers(picture);
     if (markers.size() < 3) {
         throw TMeasurementRefused(Blurred(picture) ? TRefusalReason::Blurred

@@ -23,12 +23,11 @@ constexpr int kDarkestPaper = 60;
 // A scan's resolution must come with it; a camera's 72 or 96 is no scanner's.
 constexpr double kLeastScanDpi = 100;
 
-std::optional<std::vector<cv::Point2f>> Outline(const cv::Mat& grey) {
-    const double shrink = std::min(1.0, double{kOutlineSide} / std::max(grey.cols, grey.rows));
-    cv::Mat small;
-    cv::resize(grey, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
+// The paper's outline in the shrunk picture where it is brighter than `threshold`: four corners
+// clear of the picture's edges, or nothing.
+std::optional<std::vector<cv::Point>> OutlineAt(const cv::Mat& small, double threshold) {
     cv::Mat paper;
-    cv::threshold(small, paper, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::threshold(small, paper, threshold, 255, cv::THRESH_BINARY);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(paper, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     if (contours.empty()) {
@@ -53,26 +52,62 @@ std::optional<std::vector<cv::Point2f>> Outline(const cv::Mat& grey) {
             return std::nullopt;
         }
     }
-    std::vector<cv::Point2f> found;
-    for (const cv::Point& c : corners) {
-        found.emplace_back(static_cast<float>((c.x + 0.5) / shrink - 0.5),
-                           static_cast<float>((c.y + 0.5) / shrink - 0.5));
+    return corners;
+}
+
+// The outlines the paper may have: the one a single threshold between paper and background
+// gives, and those lower thresholds give, where a shadow or poor light leaves part of the paper
+// darker than the threshold but still brighter than the background. The markers tell which is
+// the paper's. Each is refined on the picture itself and taken clockwise from the corner nearest
+// the picture's top-left.
+std::vector<std::vector<cv::Point2f>> Outlines(const cv::Mat& grey) {
+    const double shrink = std::min(1.0, double{kOutlineSide} / std::max(grey.cols, grey.rows));
+    cv::Mat small;
+    cv::resize(grey, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
+    cv::Mat unused;
+    const double between =
+        cv::threshold(small, unused, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    std::vector<std::vector<cv::Point2f>> outlines;
+    for (const double share : {1.0, 0.75, 0.5, 0.35}) {
+        const std::optional<std::vector<cv::Point>> corners = OutlineAt(small, between * share);
+        if (!corners) {
+            continue;
+        }
+        std::vector<cv::Point2f> found;
+        for (const cv::Point& c : *corners) {
+            found.emplace_back(static_cast<float>((c.x + 0.5) / shrink - 0.5),
+                               static_cast<float>((c.y + 0.5) / shrink - 0.5));
+        }
+        // The paper's corners themselves, to a fraction of a pixel: where the edges' gradients
+        // meet.
+        const int window = std::max(5, static_cast<int>(std::lround(2 / shrink)));
+        cv::cornerSubPix(
+            grey, found, cv::Size(window, window), cv::Size(-1, -1),
+            cv::TermCriteria(cv::TermCriteria::EPS | cv::TermCriteria::COUNT, 40, 0.01));
+        const cv::Point2f centre = (found[0] + found[1] + found[2] + found[3]) / 4;
+        std::sort(found.begin(), found.end(),
+                  [&centre](const cv::Point2f& a, const cv::Point2f& b) {
+                      return std::atan2(a.y - centre.y, a.x - centre.x) <
+                             std::atan2(b.y - centre.y, b.x - centre.x);
+                  });
+        const auto first = std::min_element(
+            found.begin(), found.end(),
+            [](const cv::Point2f& a, const cv::Point2f& b) { return a.x + a.y < b.x + b.y; });
+        std::rotate(found.begin(), first, found.end());
+        // The same outline from another threshold is no other.
+        const auto alike = [&found](const std::vector<cv::Point2f>& other) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (cv::norm(found[i] - other[i]) > 3) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (std::none_of(outlines.begin(), outlines.end(), alike)) {
+            outlines.push_back(std::move(found));
+        }
     }
-    // The paper's corners themselves, to a fraction of a pixel: where the edges' gradients meet.
-    const int window = std::max(5, static_cast<int>(std::lround(2 / shrink)));
-    cv::cornerSubPix(grey, found, cv::Size(window, window), cv::Size(-1, -1),
-                     cv::TermCriteria(cv::TermCriteria::EPS | cv::TermCriteria::COUNT, 40, 0.01));
-    // Clockwise from the one nearest the picture's top-left corner.
-    const cv::Point2f centre = (found[0] + found[1] + found[2] + found[3]) / 4;
-    std::sort(found.begin(), found.end(), [&centre](const cv::Point2f& a, const cv::Point2f& b) {
-        return std::atan2(a.y - centre.y, a.x - centre.x) <
-               std::atan2(b.y - centre.y, b.x - centre.x);
-    });
-    const auto first = std::min_element(
-        found.begin(), found.end(),
-        [](const cv::Point2f& a, const cv::Point2f& b) { return a.x + a.y < b.x + b.y; });
-    std::rotate(found.begin(), first, found.end());
-    return found;
+    return outlines;
 }
 
 // The scanner's lid differs from paper by at least this many greys where it shows.
@@ -219,10 +254,7 @@ TSheetFrame FromHomography(const cv::Mat& homography, bool fromOutline, int turn
     return frame;
 }
 
-} // namespace
-
-TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn, double skewDegrees) {
-    const cv::Mat grey = PictureMat(picture);
+void RefuseDark(const cv::Mat& grey) {
     double brightest = 0;
     cv::minMaxLoc(grey, nullptr, &brightest);
     cv::Scalar mean, spread;
@@ -230,17 +262,21 @@ TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn, double skewDeg
     if (brightest < kDarkestPaper || mean[0] + spread[0] < kDarkestPaper) {
         throw TMeasurementRefused(TRefusalReason::TooDark);
     }
-    if (const auto outline = Outline(grey)) {
-        std::vector<cv::Point2f> corners = *outline;
-        std::rotate(corners.begin(), corners.begin() + (turn % 4), corners.end());
-        const std::vector<cv::Point2f> sheet{
-            {0, 0},
-            {static_cast<float>(kSheetWidthMm), 0},
-            {static_cast<float>(kSheetWidthMm), static_cast<float>(kSheetHeightMm)},
-            {0, static_cast<float>(kSheetHeightMm)},
-        };
-        return FromHomography(cv::getPerspectiveTransform(corners, sheet), true, turn);
-    }
+}
+
+TSheetFrame OutlineFrame(std::vector<cv::Point2f> corners, int turn) {
+    std::rotate(corners.begin(), corners.begin() + (turn % 4), corners.end());
+    const std::vector<cv::Point2f> sheet{
+        {0, 0},
+        {static_cast<float>(kSheetWidthMm), 0},
+        {static_cast<float>(kSheetWidthMm), static_cast<float>(kSheetHeightMm)},
+        {0, static_cast<float>(kSheetHeightMm)},
+    };
+    return FromHomography(cv::getPerspectiveTransform(corners, sheet), true, turn);
+}
+
+TSheetFrame ScanFrame(const TGreyPicture& picture, const cv::Mat& grey, int turn,
+                      double skewDegrees) {
     // A scan with the sheet against the scanner's corner: the picture's corner is one of the
     // sheet's, the sheet upright, upside down or lying on either side.
     const double dpi = picture.DotsPerInch;
@@ -283,4 +319,44 @@ TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn, double skewDeg
         toSheet = cv::Mat::eye(3, 3, CV_64F);
     }
     return FromHomography(toSheet * offGlass * glass, false, turn);
+}
+
+} // namespace
+
+std::vector<TSheetFrame> SheetFrames(const TGreyPicture& picture) {
+    const cv::Mat grey = PictureMat(picture);
+    RefuseDark(grey);
+    std::vector<TSheetFrame> frames;
+    const std::vector<std::vector<cv::Point2f>> outlines = Outlines(grey);
+    for (const std::vector<cv::Point2f>& outline : outlines) {
+        for (int turn = 0; turn < 4; ++turn) {
+            frames.push_back(OutlineFrame(outline, turn));
+        }
+    }
+    if (!frames.empty()) {
+        return frames;
+    }
+    std::optional<TMeasurementRefused> upright;
+    for (int turn = 0; turn < 4; ++turn) {
+        try {
+            frames.push_back(ScanFrame(picture, grey, turn, 0));
+        } catch (const TMeasurementRefused& e) {
+            if (turn == 0) {
+                upright = e;
+            }
+        }
+    }
+    if (frames.empty()) {
+        throw *upright;
+    }
+    return frames;
+}
+
+TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn, double skewDegrees) {
+    const cv::Mat grey = PictureMat(picture);
+    RefuseDark(grey);
+    if (const std::vector<std::vector<cv::Point2f>> outlines = Outlines(grey); !outlines.empty()) {
+        return OutlineFrame(outlines.front(), turn);
+    }
+    return ScanFrame(picture, grey, turn, skewDegrees);
 }

@@ -3,6 +3,7 @@
 #include "alignment_measure/grey_picture.h"
 
 #include <array>
+#include <vector>
 
 // Where the A4 sheet lies in a picture: the homography that takes a picture pixel (column, row)
 // to mm right and down from the sheet's top-left corner, row-major.
@@ -22,3 +23,9 @@ struct TSheetFrame {
 // clockwise. Throws TMeasurementRefused: SheetNotWhole for a scan that cannot hold the sheet so,
 // SheetSkewed for a scan of a sheet askew whose edges cannot be seen.
 TSheetFrame FindSheetFrame(const TGreyPicture& picture, int turn = 0, double skewDegrees = 0);
+
+// Every way the sheet may lie in the picture: in a photo, each outline the paper may have (a
+// shadow over part of it leaves more than one) taken each of the four ways round; in a scan, each
+// way the scanner can hold it. Throws TMeasurementRefused: TooDark, or the refusal of the upright
+// scan when no way fits.
+std::vector<TSheetFrame> SheetFrames(const TGreyPicture& picture);

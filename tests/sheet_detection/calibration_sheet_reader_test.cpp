@@ -85,6 +85,12 @@ const TMeasuredCase kMeasured[] = {
     {"scan upside down, 6 mm right and 0.8 mm down of the corner, grey lid",
      {-4, 5, -0.7, 0.9},
      {.Dpi = 200, .TurnDegrees = 180, .GapXMm = 6, .GapYMm = 0.8, .LidGrey = 160}},
+    {"photo with the phone's soft shadow over its lower third",
+     {2.2, -1.7, -0.27, 0.4},
+     {.Photo = true, .TiltDegrees = 8, .NoiseGreys = 2, .Shadow = 0.6}},
+    {"photo from above, a deep shadow over its lower third",
+     {-3, 6, 0.8, -0.3},
+     {.Photo = true, .NoiseGreys = 2, .Shadow = 0.75}},
     {"scan, the sheet askew by 0.2°, 1.5 mm off",
      {2, 1, 0.1, -0.2},
      {.SkewDegrees = 0.2, .GapXMm = 1.5, .NoiseGreys = 3}},
@@ -170,8 +176,12 @@ TEST(CalibrationSheetReader, RefusesWhatItCannotTrustWithTheReason) {
         {"a scan, the sheet askew by 1° under a lid as white as it",
          TakePicture(printed, {.SkewDegrees = -1, .GapYMm = 4, .LidGrey = 255}),
          TRefusalReason::SheetSkewed},
-        {"a photo with a shadow over its lower third",
-         TakePicture(printed, {.Photo = true, .NoiseGreys = 2, .Shadow = 0.6}),
+        {"a scan whose file says half its resolution",
+         [&printed] {
+             TGreyPicture scan = TakePicture(printed, {});
+             scan.DotsPerInch = 150;
+             return scan;
+         }(),
          TRefusalReason::ScaleImplausible},
     };
     for (const auto& c : cases) {
