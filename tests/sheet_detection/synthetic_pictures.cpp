@@ -76,22 +76,30 @@ TGreyPicture TakePicture(const TGreyPicture& sheet, const TTaking& taking) {
         // A letter-wide scanner bed, its lid white; a sheet askew, on a larger one that holds it.
         const double scale = taking.Dpi / sheet.DotsPerInch;
         const bool askewBed = taking.SkewDegrees != 0;
-        const int width =
-            static_cast<int>(std::lround((askewBed ? 240 : 216) / kMmPerInch * taking.Dpi));
-        const int height = static_cast<int>(
-            std::lround((askewBed ? 320 : kSheetHeightMm) / kMmPerInch * taking.Dpi));
+        // A sheet on its side, on a scanner as wide as the sheet is high.
+        const bool sideways = taking.TurnDegrees == 90 || taking.TurnDegrees == 270;
+        const double bedWidth = sideways ? 300 : askewBed ? 240 : 216;
+        const double bedHeight = sideways ? 216 : askewBed ? 320 : kSheetHeightMm;
+        const int width = static_cast<int>(std::lround(bedWidth / kMmPerInch * taking.Dpi));
+        const int height = static_cast<int>(std::lround(bedHeight / kMmPerInch * taking.Dpi));
         // Sheet pixel → mm on the sheet → turned on the glass → the scan's pixel.
         const double sheetMm = 1 / sheetPixelsPerMm, scanPixels = taking.Dpi / kMmPerInch;
         const cv::Matx33d sheetToMm(sheetMm, 0, 0.5 * sheetMm, 0, sheetMm, 0.5 * sheetMm, 0, 0, 1);
-        const cv::Matx33d upsideDown =
-            taking.TurnDegrees == 180
-                ? cv::Matx33d(-1, 0, kSheetWidthMm, 0, -1, kSheetHeightMm, 0, 0, 1)
-                : cv::Matx33d::eye();
+        // The sheet turned clockwise against the glass's corner.
+        cv::Matx33d upsideDown = cv::Matx33d::eye();
+        if (taking.TurnDegrees == 90) {
+            upsideDown = cv::Matx33d(0, -1, kSheetHeightMm, 1, 0, 0, 0, 0, 1);
+        } else if (taking.TurnDegrees == 180) {
+            upsideDown = cv::Matx33d(-1, 0, kSheetWidthMm, 0, -1, kSheetHeightMm, 0, 0, 1);
+        } else if (taking.TurnDegrees == 270) {
+            upsideDown = cv::Matx33d(0, 1, 0, -1, 0, kSheetWidthMm, 0, 0, 1);
+        }
         const double skew = Radians(taking.SkewDegrees);
         const cv::Matx33d askew(std::cos(skew), -std::sin(skew), taking.GapXMm, std::sin(skew),
                                 std::cos(skew), taking.GapYMm, 0, 0, 1);
         const cv::Matx33d mmToScan(scanPixels, 0, -0.5, 0, scanPixels, -0.5, 0, 0, 1);
         const cv::Matx33d toScan = mmToScan * askew * upsideDown * sheetToMm;
+
         const cv::Mat sheetToScan = (cv::Mat_<double>(2, 3) << toScan(0, 0), toScan(0, 1),
                                      toScan(0, 2), toScan(1, 0), toScan(1, 1), toScan(1, 2));
         cv::Mat smooth;

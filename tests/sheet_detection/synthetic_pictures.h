@@ -13,7 +13,8 @@ struct TPrintedAt {
 };
 
 // How the picture was taken. A scan has the sheet at `Dpi` against the corner of a letter-wide
-// scanner (its lid around it), turned by `TurnDegrees` (0 or 180), or askew by `SkewDegrees`
+// scanner (its lid around it), turned clockwise by `TurnDegrees` (0, 90, 180 or 270: on its side
+// on a scanner as wide as the sheet is high), or askew by `SkewDegrees`
 // clockwise about its corner laid `GapXMm` and `GapYMm` from the glass's, on a scanner larger
 // than A4; a photo shows it on a
 // dark surface, the camera tilted by `TiltDegrees` and the paper turned by `TurnDegrees`, the
