@@ -18,6 +18,7 @@ enum class TRefusalReason {
     NoFormOrigin,
     SheetSkewed,
     ScaleImplausible,
+    EdgesBent,
 };
 
 class TMeasurementRefused : public std::runtime_error {

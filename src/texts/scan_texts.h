@@ -25,7 +25,7 @@ struct TScanTexts {
     // In TRefusalReason order. ResidualTooLarge's "%1" is the largest residual in mm and "%2" the
     // most allowed; SheetSkewed's "%1" the skew in degrees; ScaleImplausible's "%1" the scale in
     // %.
-    std::array<std::u16string_view, 13> Refusals;
+    std::array<std::u16string_view, 14> Refusals;
     // The scanner cannot be used now, or is no longer there; "%1" the scanner. Any other failure
     // of the scan: "%1" the scanner, "%2" what the scanner's driver said.
     std::u16string_view ScannerBusy, ScannerGone, ScanFailed, NoScanners;

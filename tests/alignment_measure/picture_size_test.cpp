@@ -54,7 +54,7 @@ TEST(PictureSize, RefusesOnlyPicturesNoSheetsCanBe) {
 TEST(PictureSize, EveryRefusalHasItsOwnTextInBothLanguages) {
     for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
         const auto& refusals = ScanTexts(language).Refusals;
-        EXPECT_EQ(refusals.size(), static_cast<std::size_t>(TRefusalReason::ScaleImplausible) + 1);
+        EXPECT_EQ(refusals.size(), static_cast<std::size_t>(TRefusalReason::EdgesBent) + 1);
         const std::set<std::u16string_view> distinct(refusals.begin(), refusals.end());
         EXPECT_EQ(distinct.size(), refusals.size());
         EXPECT_EQ(distinct.count(u""), 0U);

@@ -66,6 +66,29 @@ TGreyPicture PrintedSheet(const TGreyPicture& page, const TPrintedAt& printedAt)
                                  factorY, printedAt.CornerYMm * pixelsPerMm + 0.5 * factorY - 0.5);
     cv::warpAffine(pageMat, Mat(sheet), pageToSheet, cv::Size(width, height), cv::INTER_LINEAR,
                    cv::BORDER_CONSTANT, cv::Scalar(255));
+    if (printedAt.InkToTheEdge) {
+        cv::Mat ink = Mat(sheet);
+        const auto mm = [pixelsPerMm](double v) {
+            return static_cast<int>(std::lround(v * pixelsPerMm));
+        };
+        // A tick every 10 mm, 6 mm long, along every edge; a bar 3 mm deep from each corner to
+        // 20 mm of it along the top and bottom edges.
+        for (double at = 5; at < kSheetHeightMm; at += 10) {
+            cv::rectangle(ink, cv::Rect(0, mm(at), mm(6), mm(0.4)), cv::Scalar(0), cv::FILLED);
+            cv::rectangle(ink, cv::Rect(width - mm(6), mm(at), mm(6), mm(0.4)), cv::Scalar(0),
+                          cv::FILLED);
+        }
+        for (double at = 5; at < kSheetWidthMm; at += 10) {
+            cv::rectangle(ink, cv::Rect(mm(at), 0, mm(0.4), mm(6)), cv::Scalar(0), cv::FILLED);
+            cv::rectangle(ink, cv::Rect(mm(at), height - mm(6), mm(0.4), mm(6)), cv::Scalar(0),
+                          cv::FILLED);
+        }
+        for (const int y : {0, height - mm(3)}) {
+            cv::rectangle(ink, cv::Rect(0, y, mm(20), mm(3)), cv::Scalar(0), cv::FILLED);
+            cv::rectangle(ink, cv::Rect(width - mm(20), y, mm(20), mm(3)), cv::Scalar(0),
+                          cv::FILLED);
+        }
+    }
     return sheet;
 }
 
@@ -128,6 +151,23 @@ TGreyPicture TakePicture(const TGreyPicture& sheet, const TTaking& taking) {
         cv::GaussianBlur(PictureMat(sheet), smooth, cv::Size(), 1.0);
         cv::warpPerspective(smooth, picture, cv::Mat(sheetToPhoto), cv::Size(3000, 4000),
                             cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(45));
+    }
+    if (taking.Barrel > 0) {
+        cv::Mat fromX(picture.size(), CV_32F), fromY(picture.size(), CV_32F);
+        const double cx = picture.cols / 2.0, cy = picture.rows / 2.0;
+        const double corner = cx * cx + cy * cy;
+        for (int y = 0; y < picture.rows; ++y) {
+            for (int x = 0; x < picture.cols; ++x) {
+                const double dx = x - cx, dy = y - cy;
+                const double out = 1 + taking.Barrel * (dx * dx + dy * dy) / corner;
+                fromX.at<float>(y, x) = static_cast<float>(cx + dx * out);
+                fromY.at<float>(y, x) = static_cast<float>(cy + dy * out);
+            }
+        }
+        cv::Mat bent;
+        cv::remap(picture, bent, fromX, fromY, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                  cv::Scalar(45));
+        picture = bent;
     }
     if (taking.CutPixels > 0) {
         picture = picture.colRange(0, picture.cols - taking.CutPixels).clone();

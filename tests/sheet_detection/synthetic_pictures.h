@@ -10,6 +10,9 @@
 // scales in %.
 struct TPrintedAt {
     double CornerXMm = 0, CornerYMm = 0, ScaleXPercent = 0, ScaleYPercent = 0;
+    // A borderless printer's rulers: ticks and bars of ink reaching each of the paper's edges,
+    // close to its corners as well.
+    bool InkToTheEdge = false;
 };
 
 // How the picture was taken. A scan has the sheet at `Dpi` against the corner of a letter-wide
@@ -31,6 +34,9 @@ struct TTaking {
     // The share of light a soft shadow (the phone's, the hand's) takes from the picture's lower
     // third.
     double Shadow = 0;
+    // A phone lens's barrel distortion: the share by which a point at the picture's corner is
+    // drawn in towards its centre, less nearer the centre as the square of the distance.
+    double Barrel = 0;
     // Picture pixels cut off the photo's right side, or the scan's.
     int CutPixels = 0;
 };
