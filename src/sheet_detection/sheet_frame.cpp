@@ -40,6 +40,33 @@ std::optional<std::vector<cv::Point>> OutlineAt(const cv::Mat& small, double thr
         });
     std::vector<cv::Point> corners;
     cv::approxPolyDP(*largest, corners, 0.02 * cv::arcLength(*largest, true), true);
+    // A corner folded under (a dog-ear) cuts it off with a short side: the corner is where the
+    // sides either side of that one meet.
+    if (corners.size() == 5) {
+        const auto side = [&corners](std::size_t i) {
+            return cv::norm(corners[(i + 1) % 5] - corners[i]);
+        };
+        std::size_t fold = 0;
+        for (std::size_t i = 1; i < 5; ++i) {
+            if (side(i) < side(fold)) {
+                fold = i;
+            }
+        }
+        const double others = (side(0) + side(1) + side(2) + side(3) + side(4) - side(fold)) / 4;
+        if (side(fold) < 0.25 * others) {
+            const cv::Point2d a = corners[(fold + 4) % 5], b = corners[fold];
+            const cv::Point2d c = corners[(fold + 1) % 5], d = corners[(fold + 2) % 5];
+            const cv::Point2d ab = b - a, cd = d - c;
+            const double cross = ab.x * cd.y - ab.y * cd.x;
+            if (std::abs(cross) > 1e-9) {
+                const double t = ((c - a).x * cd.y - (c - a).y * cd.x) / cross;
+                const cv::Point2d meet = a + t * ab;
+                corners[fold] = cv::Point(static_cast<int>(std::lround(meet.x)),
+                                          static_cast<int>(std::lround(meet.y)));
+                corners.erase(corners.begin() + static_cast<std::ptrdiff_t>((fold + 1) % 5));
+            }
+        }
+    }
     const double area = cv::contourArea(corners);
     if (corners.size() != 4 || !cv::isContourConvex(corners) ||
         area < 0.1 * small.cols * small.rows) {
@@ -86,7 +113,7 @@ struct TPaperEdge {
 constexpr double kMostBowMm = 0.15;
 
 TPaperEdge PaperEdge(const cv::Mat& grey, cv::Point2d from, cv::Point2d to, cv::Point2d outward,
-                     double reach, double pixelsPerMm) {
+                     double reach, double pixelsPerMm, bool judged) {
     // Less than this between paper and surface is no edge.
     constexpr double kLeastContrast = 20;
     const double length = cv::norm(to - from);
@@ -164,6 +191,9 @@ TPaperEdge PaperEdge(const cv::Mat& grey, cv::Point2d from, cv::Point2d to, cv::
     // Ink takes a few places along a side, not a third of it: a side seen along less is not seen
     // well enough to tell whether it is straight.
     std::array<int, 3> kept{};
+    if (!judged) {
+        kept.fill(samples);
+    }
     for (const TPoint& p : points) {
         ++kept[static_cast<std::size_t>(std::clamp((p.Along - 0.05) / 0.3, 0.0, 2.0))];
     }
@@ -173,7 +203,7 @@ TPaperEdge PaperEdge(const cv::Mat& grey, cv::Point2d from, cv::Point2d to, cv::
     }
     // How far the curve strays from a straight side between the first and last points looked at.
     const double bow = std::abs(curve[2]) * 0.9 * 0.9 / 4;
-    if (bow > kMostBowMm * pixelsPerMm) {
+    if (judged && bow > kMostBowMm * pixelsPerMm) {
         return {.Line = std::nullopt, .Bent = true};
     }
     cv::Vec4f line;
@@ -193,13 +223,16 @@ cv::Point2f Meeting(const cv::Vec4d& a, const cv::Vec4d& b) {
 }
 
 // The paper's corners where the lines of its sides meet, from the rough corners, clockwise;
-// nothing when a side does not show as a straight edge, and then whether one showed bent.
+// nothing when a side does not show as a straight edge, and then whether one showed bent. Unless
+// `judged`, a side is taken as it shows, however little of it: the rough corners are then made
+// better, a corner folded under leaving one where a side ends instead of where the sides meet.
 struct TPaperCorners {
     std::optional<std::vector<cv::Point2f>> Corners;
     bool Bent = false;
 };
 
-TPaperCorners PaperCorners(const cv::Mat& grey, const std::vector<cv::Point2f>& rough) {
+TPaperCorners PaperCorners(const cv::Mat& grey, const std::vector<cv::Point2f>& rough,
+                           bool judged) {
     const cv::Point2d centre = (rough[0] + rough[1] + rough[2] + rough[3]) / 4;
     std::vector<cv::Vec4d> sides;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -213,7 +246,7 @@ TPaperCorners PaperCorners(const cv::Mat& grey, const std::vector<cv::Point2f>& 
         const double pixelsPerMm =
             std::min(cv::norm(rough[1] - rough[0]), cv::norm(rough[2] - rough[1])) / kSheetWidthMm;
         const double reach = std::max(12.0, 6 * pixelsPerMm);
-        const TPaperEdge side = PaperEdge(grey, from, to, outward, reach, pixelsPerMm);
+        const TPaperEdge side = PaperEdge(grey, from, to, outward, reach, pixelsPerMm, judged);
         if (!side.Line) {
             return {.Corners = std::nullopt, .Bent = side.Bent};
         }
@@ -264,7 +297,11 @@ TOutlines Outlines(const cv::Mat& grey) {
                   });
         // The paper's corners themselves, to a fraction of a pixel: where its straight sides
         // meet.
-        const TPaperCorners refined = PaperCorners(grey, found);
+        const TPaperCorners nearer = PaperCorners(grey, found, false);
+        if (!nearer.Corners) {
+            continue;
+        }
+        const TPaperCorners refined = PaperCorners(grey, *nearer.Corners, true);
         if (!refined.Corners) {
             outlines.Bent = outlines.Bent || refined.Bent;
             continue;

@@ -100,6 +100,9 @@ const TMeasuredCase kMeasured[] = {
     {"photo from above through a phone's lens, bending the sheet a little",
      {0.7, -1.3, 0.1, 0.2},
      {.Photo = true, .NoiseGreys = 2, .Barrel = 0.005}},
+    {"photo of a sheet with a dog-ear of 8 mm",
+     {2.1, 3.3, 0.3, -0.4, false, 8},
+     {.Photo = true, .TiltDegrees = 10, .NoiseGreys = 2}},
     {"photo with the phone's soft shadow over its lower third",
      {2.2, -1.7, -0.27, 0.4},
      {.Photo = true, .TiltDegrees = 8, .NoiseGreys = 2, .Shadow = 0.6}},
@@ -194,6 +197,10 @@ TEST(CalibrationSheetReader, RefusesWhatItCannotTrustWithTheReason) {
         {"a photo through a lens that bends the sheet's edges",
          TakePicture(printed, {.Photo = true, .NoiseGreys = 2, .Barrel = 0.01}),
          TRefusalReason::EdgesBent},
+        {"a photo of a sheet with a corner folded under by 20 mm",
+         TakePicture(PrintedSheet(CalibrationPage(), {2, 3, 0.5, 0.5, false, 20}),
+                     {.Photo = true, .NoiseGreys = 2}),
+         TRefusalReason::SheetNotWhole},
         {"a scan whose file says half its resolution",
          [&printed] {
              TGreyPicture scan = TakePicture(printed, {});

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,12 @@ TGreyPicture PrintedSheet(const TGreyPicture& page, const TPrintedAt& printedAt)
             cv::rectangle(ink, cv::Rect(width - mm(20), y, mm(20), mm(3)), cv::Scalar(0),
                           cv::FILLED);
         }
+    }
+    if (printedAt.DogEarMm > 0) {
+        const int ear = static_cast<int>(std::lround(printedAt.DogEarMm * pixelsPerMm));
+        const std::vector<cv::Point> folded{{width - ear, 0}, {width, 0}, {width, ear}};
+        // The surface's grey as a photo shows it; the warp keeps it.
+        cv::fillConvexPoly(Mat(sheet), folded, cv::Scalar(45));
     }
     return sheet;
 }

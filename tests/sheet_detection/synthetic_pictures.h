@@ -13,6 +13,9 @@ struct TPrintedAt {
     // A borderless printer's rulers: ticks and bars of ink reaching each of the paper's edges,
     // close to its corners as well.
     bool InkToTheEdge = false;
+    // The sheet's top-right corner folded under by this many mm along each edge (a dog-ear): a
+    // photo shows the surface there.
+    double DogEarMm = 0;
 };
 
 // How the picture was taken. A scan has the sheet at `Dpi` against the corner of a letter-wide
