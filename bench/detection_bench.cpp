@@ -2,7 +2,7 @@
 // second: the sheet drawn by the program, scaled down as a scanner would see it. Then the largest
 // pictures offices make, each measured by the program as `--measure-alignment` measures a file
 // (read, decoded, measured), against the bars of 3 s and 500 MB: a 600 dpi A4 scan and a 48 MP
-// phone photo, as JPEG files.
+// phone photo, and the largest read at all, a 1200 dpi A4 scan and a 108 MP photo, as JPEG files.
 #include "alignment/calibration_sheet.h"
 #include "median.h"
 #include "platform/picture_file.h"
@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,8 @@ struct TRun {
 TRun MeasureInProgram(const QString& program, const QString& file) {
     const QByteArray programPath = program.toLocal8Bit();
     const QByteArray filePath = file.toLocal8Bit();
+    // What is written so far goes now, not again from the child's copy of it.
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -79,23 +82,40 @@ QImage CalibrationSheet() {
     return page.Region(QRect(0, 0, 4961, 7016)).convertToFormat(QImage::Format_Grayscale8);
 }
 
+// A phone's photo of `width` x `height`, the sheet upright on a dark table, filling most of it.
+QImage Photo(const QImage& sheet, int width, int height) {
+    QImage photo(width, height, QImage::Format_RGB32);
+    photo.fill(QColor(45, 42, 40));
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int sheetHeight = height * 92 / 100;
+    const int sheetWidth = sheetHeight * 210 / 297;
+    painter.drawImage(
+        QRect((width - sheetWidth) / 2, (height - sheetHeight) / 2, sheetWidth, sheetHeight),
+        sheet);
+    return photo;
+}
+
+struct TLargePicture {
+    const char* Name;
+    QString File;
+};
+
 // The large pictures written as files, what made them let go before the program is started: a
 // process started from this one begins with as much memory as this one holds.
-bool WriteLargePictures(const QString& scanFile, const QString& photoFile) {
+bool WriteLargePictures(const std::vector<TLargePicture>& pictures) {
     const QImage sheet = CalibrationSheet();
     // The page is drawn at 600 dpi: as a scanner at 600 dpi gives it, in grey.
     QImage scan = sheet;
     scan.setDotsPerMeterX(23622);
     scan.setDotsPerMeterY(23622);
-    // A phone's 8000 x 6000 photo, the sheet upright on a dark table, filling most of it.
-    QImage photo(6000, 8000, QImage::Format_RGB32);
-    photo.fill(QColor(45, 42, 40));
-    {
-        QPainter painter(&photo);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(400, 350, 5200, 7354), sheet);
-    }
-    return scan.save(scanFile, "JPEG", 90) && photo.save(photoFile, "JPEG", 90);
+    QImage fine = sheet.scaled(sheet.width() * 2, sheet.height() * 2);
+    fine.setDotsPerMeterX(47244);
+    fine.setDotsPerMeterY(47244);
+    return scan.save(pictures[0].File, "JPEG", 90) &&
+           Photo(sheet, 6000, 8000).save(pictures[1].File, "JPEG", 90) &&
+           fine.save(pictures[2].File, "JPEG", 90) &&
+           Photo(sheet, 9000, 12000).save(pictures[3].File, "JPEG", 90);
 }
 
 } // namespace
@@ -105,20 +125,21 @@ int main(int argc, char* argv[]) {
     bool ok = true;
     {
         const QTemporaryDir dir;
-        const QString scanFile = dir.filePath(QStringLiteral("scan-600dpi.jpg"));
-        const QString photoFile = dir.filePath(QStringLiteral("photo-48mp.jpg"));
-        if (!WriteLargePictures(scanFile, photoFile)) {
+        const std::vector<TLargePicture> pictures{
+            {"a 600 dpi A4 scan (4961 x 7016), JPEG", dir.filePath(QStringLiteral("600.jpg"))},
+            {"a 48 MP phone photo (6000 x 8000), JPEG", dir.filePath(QStringLiteral("48.jpg"))},
+            {"a 1200 dpi A4 scan (9922 x 14032), JPEG", dir.filePath(QStringLiteral("1200.jpg"))},
+            {"a 108 MP phone photo (9000 x 12000), JPEG", dir.filePath(QStringLiteral("108.jpg"))},
+        };
+        if (!WriteLargePictures(pictures)) {
             std::printf("could not write the large pictures\n");
             return 1;
         }
         const QString program =
             QCoreApplication::applicationDirPath() + QStringLiteral("/notary-polis");
-        ok = ReportLarge("a 600 dpi A4 scan (4961 x 7016), JPEG",
-                         MeasureInProgram(program, scanFile)) &&
-             ok;
-        ok = ReportLarge("a 48 MP phone photo (6000 x 8000), JPEG",
-                         MeasureInProgram(program, photoFile)) &&
-             ok;
+        for (const TLargePicture& picture : pictures) {
+            ok = ReportLarge(picture.Name, MeasureInProgram(program, picture.File)) && ok;
+        }
     }
 
     constexpr int kRounds = 9;

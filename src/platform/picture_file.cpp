@@ -31,6 +31,11 @@ constexpr long long kMostBytesPerPixel = 8;
 constexpr int kDecodeLimitMegabytes =
     static_cast<int>(kMostPicturePixels * kMostBytesPerPixel / (1024 * 1024));
 
+// A picture of more pixels than this is decoded at half its size on each side: a 48 MP phone
+// photo and a 600 dpi A4 scan are read whole, and more pixels (up to the 200 million read at all)
+// tell the measurement nothing more than memory and time would cost.
+constexpr double kMostDecodedPixels = 50'000'000;
+
 bool IsPdf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
@@ -82,7 +87,24 @@ QImage PictureImage(const QString& path) {
     if ((format == "jpeg" || format == "png") && FileCutShort(path)) {
         throw TMeasurementRefused(TRefusalReason::PictureIncomplete);
     }
-    return reader.read();
+    // The resolution the file states is the whole picture's; a smaller one keeps the sheet's
+    // millimetres by stating less.
+    double kept = 1;
+    if (const QSize declared = reader.size();
+        declared.isValid() &&
+        static_cast<double>(declared.width()) * declared.height() > kMostDecodedPixels) {
+        // Halved on each side: what a JPEG's coarser coefficients give without its whole size
+        // ever being decoded.
+        const QSize half = declared / 2;
+        reader.setScaledSize(half);
+        kept = static_cast<double>(half.width()) / declared.width();
+    }
+    QImage image = reader.read();
+    if (kept < 1 && !image.isNull()) {
+        image.setDotsPerMeterX(static_cast<int>(std::lround(image.dotsPerMeterX() * kept)));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(image.dotsPerMeterY() * kept)));
+    }
+    return image;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -176,6 +177,38 @@ TEST_F(TPictureFiles, ReadsWholePicturesWhateverTheirLayout) {
             EXPECT_EQ(picture.Height, 800) << c.Name;
         } catch (const TMeasurementRefused& e) {
             ADD_FAILURE() << c.Name << ": refused, reason " << static_cast<int>(e.Reason);
+        }
+    }
+}
+
+// A picture of more pixels than a 48 MP photo is read at half its size, the resolution it states
+// halved: the sheet's millimetres stay what they were.
+TEST_F(TPictureFiles, ReadsAPictureOfVeryManyPixelsSmallerKeepingItsMillimetres) {
+    const struct {
+        const char* Name;
+        int Width, Height;
+        double Dpi;
+    } cases[] = {
+        {"a 1200 dpi A4 scan", 9921, 14031, 1200},
+        {"a 108 MP photo", 12000, 9000, 72},
+        {"a 600 dpi A4 scan", 4961, 7016, 600},
+    };
+    for (const auto& c : cases) {
+        QImage image(c.Width, c.Height, QImage::Format_Grayscale8);
+        image.fill(255);
+        const int dotsPerMetre = static_cast<int>(std::lround(c.Dpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        const TGreyPicture picture = ReadPictureFile(Write(Encoded(image, "JPEG")));
+        const double pixels = static_cast<double>(picture.Width) * picture.Height;
+        EXPECT_LE(pixels, 50'000'000) << c.Name;
+        EXPECT_GT(pixels, 25'000'000) << c.Name;
+        EXPECT_NEAR(static_cast<double>(picture.Width) / c.Width,
+                    static_cast<double>(picture.Height) / c.Height, 0.001)
+            << c.Name;
+        // Only a stated resolution a scanner's may be is kept.
+        if (c.Dpi >= 100) {
+            EXPECT_NEAR(picture.Width / picture.DotsPerInch, c.Width / c.Dpi, 0.01) << c.Name;
         }
     }
 }
