@@ -9,10 +9,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -113,7 +111,8 @@ std::vector<TSheetFrame> SheetFrames(const TGreyPicture& picture) {
     if (!frames.empty()) {
         return frames;
     }
-    // The paper seen whole, but not as a flat sheet: a scan is not what it was.
+    // The paper was seen, its sides bent: that is the reason, not the scanner's corner a photo has
+    // none of.
     if (outlines.Bent) {
         throw TMeasurementRefused(TRefusalReason::EdgesBent);
     }
