@@ -272,6 +272,7 @@ void BringSchemaUpToDate(const QSqlDatabase& db,
     const auto steps = Steps(postgres);
     const TSortCache cache(db);
     std::optional<int> from;
+    bool told = false;
     for (;;) {
         {
             TSqlTransaction transaction(db);
@@ -287,11 +288,19 @@ void BringSchemaUpToDate(const QSqlDatabase& db,
             }
             if (!from) {
                 from = version;
+                // A register holding no records is brought up to date in a moment, and one this
+                // program's other connection is making now holds none: only one that holds
+                // records is told.
+                if (version > 0) {
+                    QSqlQuery held = transaction.Run(
+                        QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM policies LIMIT 1) "
+                                       "AS one"));
+                    told = held.next() && held.value(0).toLongLong() > 0;
+                }
             }
             const TSchemaStep& step = steps[static_cast<std::size_t>(version)];
             const TStepAt at = StepAt(db, version + 1);
-            // A new register's tables are made in a moment: only an older one's upgrade is told.
-            if (report && *from > 0) {
+            if (report && told) {
                 report({.Step = version + 1 - *from,
                         .Steps = kRegisterSchemaVersion - *from,
                         .Percent = PercentOf(db, step, at)});

@@ -495,7 +495,28 @@ TEST_P(RegisterSchema, TheUpgradesProgressIsToldAsItGoes) {
         percentSeen = percentSeen || (told[i]->Percent > 0 && told[i]->Percent < 100);
     }
     EXPECT_TRUE(percentSeen);
-    // A register up to date is opened without a word.
+    // A register up to date is opened without a word; so is an older one holding no records, as
+    // is one another connection is making at that moment.
+    if (Sqlite()) {
+        for (const char* end : {"", "-wal", "-shm"}) {
+            QFile::remove(connection_.Database + QLatin1String(end));
+        }
+    } else {
+        EmptyPostgres(connection_);
+    }
+    {
+        const TDirectConnection earlier(connection_);
+        MakeVersionOne(earlier, !Sqlite());
+        ASSERT_EQ(earlier.Exec(QStringLiteral("DELETE FROM policies")).type(), QSqlError::NoError);
+    }
+    told.clear();
+    {
+        const TUpgradeWatch watch(
+            connection_.Name(),
+            [&](const std::optional<TUpgradeProgress>& progress) { told.push_back(progress); });
+        const TRegisterStore store(connection_);
+    }
+    EXPECT_TRUE(told.empty());
     told.clear();
     {
         const TUpgradeWatch watch(
