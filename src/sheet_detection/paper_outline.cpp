@@ -288,13 +288,8 @@ TPaperOutlines PaperOutlines(const cv::Mat& grey) {
             outlines.Bent = outlines.Bent || refined.Bent;
             continue;
         }
+        // The sides' corners come in the rough corners' order: only where it starts is left.
         found = *refined.Corners;
-        const cv::Point2f centre = (found[0] + found[1] + found[2] + found[3]) / 4;
-        std::sort(found.begin(), found.end(),
-                  [&centre](const cv::Point2f& a, const cv::Point2f& b) {
-                      return std::atan2(a.y - centre.y, a.x - centre.x) <
-                             std::atan2(b.y - centre.y, b.x - centre.x);
-                  });
         const auto first = std::min_element(
             found.begin(), found.end(),
             [](const cv::Point2f& a, const cv::Point2f& b) { return a.x + a.y < b.x + b.y; });

@@ -509,22 +509,20 @@ TEST_P(RegisterSchema, TheUpgradesProgressIsToldAsItGoes) {
         MakeVersionOne(earlier, !Sqlite());
         ASSERT_EQ(earlier.Exec(QStringLiteral("DELETE FROM policies")).type(), QSqlError::NoError);
     }
-    told.clear();
-    {
-        const TUpgradeWatch watch(
-            connection_.Name(),
-            [&](const std::optional<TUpgradeProgress>& progress) { told.push_back(progress); });
-        const TRegisterStore store(connection_);
-    }
-    EXPECT_TRUE(told.empty());
-    told.clear();
-    {
-        const TUpgradeWatch watch(
-            connection_.Name(),
-            [&](const std::optional<TUpgradeProgress>& progress) { told.push_back(progress); });
-        const TRegisterStore store(connection_);
-    }
-    EXPECT_TRUE(told.empty());
+    // Whether the register opens without a word to its watchers, the watch kept until it closes.
+    const auto openedSilently = [this] {
+        std::vector<std::optional<TUpgradeProgress>> heard;
+        {
+            const TUpgradeWatch watch(connection_.Name(),
+                                      [&heard](const std::optional<TUpgradeProgress>& progress) {
+                                          heard.push_back(progress);
+                                      });
+            const TRegisterStore store(connection_);
+        }
+        return heard.empty();
+    };
+    EXPECT_TRUE(openedSilently());
+    EXPECT_TRUE(openedSilently());
 }
 
 INSTANTIATE_TEST_SUITE_P(, RegisterSchema, testing::Values("SQLite", "PostgreSQL"));
