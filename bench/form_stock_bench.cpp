@@ -11,9 +11,9 @@
 #include "median.h"
 #include "platform/date_picker.h"
 #include "platform/desktop.h"
-#include "register_store/form_stock_calls.h"
-#include "register_store/form_stock_store.h"
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
+#include "register_store/stock/form_stock_calls.h"
+#include "register_store/stock/form_stock_store.h"
 #include "window/stock_report_window.h"
 
 #include <QApplication>

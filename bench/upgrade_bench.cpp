@@ -9,9 +9,9 @@
 
 #include "platform/qt_conversions.h"
 #include "register/register_view.h"
-#include "register_store/register_schema.h"
-#include "register_store/register_store.h"
-#include "register_store/sort_index_making.h"
+#include "register_store/connection/register_store.h"
+#include "register_store/schema/register_schema.h"
+#include "register_store/schema/sort_index_making.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

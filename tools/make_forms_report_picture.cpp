@@ -3,8 +3,8 @@
 //   build/make_forms_report_picture docs/forms-report.png
 #include "form_stock/form_batch.h"
 #include "platform/desktop.h"
-#include "register_store/form_stock_store.h"
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
+#include "register_store/stock/form_stock_store.h"
 #include "window/stock_report_window.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
 #include "printing/form_picture_store.h"
-#include "register_store/form_stock_calls.h"
+#include "register_store/stock/form_stock_calls.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #include "command_line_tools.h"
 #include "form1.h"
 #include "platform/desktop.h"
-#include "register_store/store_thread.h"
+#include "register_store/connection/store_thread.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

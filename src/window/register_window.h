@@ -3,7 +3,7 @@
 #include "platform/qt_conversions.h"
 #include "register/policy_record.h"
 #include "register/register_view.h"
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printing/form_picture_store.h"
-#include "register_store/register_form_picture.h"
+#include "register_store/connection/register_form_picture.h"
 
 // The form picture of an office whose register is shared: kept in the register, so that every
 // workstation has it.

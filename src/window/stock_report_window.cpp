@@ -5,7 +5,7 @@
 #include "platform/date_picker.h"
 #include "platform/desktop.h"
 #include "platform/qt_conversions.h"
-#include "register_store/form_stock_calls.h"
+#include "register_store/stock/form_stock_calls.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 #include "texts/stock_texts.h"

@@ -2,7 +2,7 @@
 
 // The register against a real SQLite file and a real PostgreSQL server (make test starts one of
 // its own when it runs as root; in CI these tests must run).
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
 #include "support/test_postgres.h"
 
 #include <QProcess>

@@ -2,7 +2,7 @@
 
 // The register's settings file (register.conf) holding a text of the test's own for the life of
 // the object, written as an administrator would write it; what was there before comes back after.
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,7 +1,7 @@
 // Linked into the test programs that open registers: the program ends only once the store
 // threads a test left to a call it stopped waiting for have closed their connections, as the
 // program itself does, so that none closes one while the process takes down Qt SQL.
-#include "register_store/store_thread.h"
+#include "register_store/connection/store_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // The PostgreSQL cluster of the tests' own (scripts/test_postgres.sh exports where it is), for
 // the register's tests and benchmarks alike.
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
 
 #include <QSettings>
 

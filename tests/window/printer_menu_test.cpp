@@ -3,7 +3,7 @@
 
 #include "layout/page_one.h"
 #include "printing/print_job.h"
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
 #include "support/printed_page.h"
 #include "support/scratch_directory.h"
 #include "window/alignment_dialog.h"

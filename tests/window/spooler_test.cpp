@@ -10,7 +10,7 @@
 #include "printing/jpeg_picture.h"
 #include "printing/page_image.h"
 #include "printing/print_job.h"
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
 #include "support/scratch_directory.h"
 #include "support/test_queues.h"
 #include "window/page_preview.h"

@@ -4,8 +4,8 @@
 #include "window/form_driver.h"
 
 #include "platform/qt_conversions.h"
-#include "register_store/register_journal.h"
-#include "register_store/register_store.h"
+#include "register_store/connection/register_store.h"
+#include "register_store/journal/register_journal.h"
 #include "register_store/store_fixture.h"
 #include "support/scratch_directory.h"
 #include "texts/messages.h"
