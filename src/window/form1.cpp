@@ -2,13 +2,14 @@
 
 #include "alignment/calibration_sheet.h"
 #include "alignment_dialog.h"
-#include "form_stock/form_batch.h"
 #include "form_stock_dialogs.h"
+#include "form_stock_menu.h"
 #include "installation.h"
+#include "issuing/register_session.h"
 #include "layout/page_one.h"
 #include "layout/page_two.h"
 #include "page_preview.h"
-#include "picture_source_dialog.h"
+#include "picture_asking.h"
 #include "platform/auto_label.h"
 #include "platform/date_picker.h"
 #include "platform/desktop.h"
@@ -17,7 +18,6 @@
 #include "platform/link_label.h"
 #include "platform/picture_control.h"
 #include "platform/picture_file.h"
-#include "platform/print_spooler.h"
 #include "platform/qt_conversions.h"
 #include "policy/figures.h"
 #include "policy/policy_period.h"
@@ -25,32 +25,24 @@
 #include "printing/print_job.h"
 #include "refusal_text.h"
 #include "register/policy_record.h"
-#include "register/print_time.h"
 #include "register/register_csv.h"
+#include "register_store/connection/acting_user.h"
 #include "register_store/connection/register_calls.h"
-#include "register_store/journal/register_delivery.h"
 #include "register_store/journal/register_journal.h"
-#include "register_store/schema/sort_index_making.h"
-#include "register_store/stock/form_stock_calls.h"
 #include "register_window.h"
 #include "scan_alignment_dialog.h"
 #include "shared_form_picture.h"
 #include "sheet_detection/calibration_sheet_reader.h"
 #include "stock_report_window.h"
-#include "texts/scan_texts.h"
-#ifdef NOTARY_HAVE_SANE
-#include "scanning/sane_scanner.h"
-#endif
 #include "texts/language_texts.h"
 #include "texts/messages.h"
+#include "texts/scan_texts.h"
 #include "texts/stock_texts.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
-#include <QDateTime>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -59,41 +51,23 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSettings>
 #include <QStringListModel>
 #include <QSysInfo>
-#include <QTimer>
-#include <QUuid>
 
 #include <stdexcept>
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-// Whether the office keeps forms, as the register last said, beside the register's settings.
-const QString kKeepsStockKey = QStringLiteral("KeepsStock");
-
-// How long page one waits to hear whether an office that kept no forms keeps them now: a local
-// or office server answers in milliseconds.
-constexpr std::chrono::milliseconds kStockCheckWithin{150};
-
-// A step of the journal's before page one is sent; one it cannot take stops the print, saying why.
-template <typename Step> void InJournal(const TRegisterJournal& journal, const Step& step) {
-    try {
-        step();
-    } catch (const TRegisterError& e) {
-        throw std::runtime_error(
-            ToQString(Messages().JournalUnavailable)
-                .arg(QDir::toNativeSeparators(journal.Path()), QString::fromUtf8(e.what()))
-                .toStdString());
-    }
-}
-
-} // namespace
-
 TForm1::TForm1(TDesktop& desktop)
-    : desktop_(desktop), formPicture_(std::make_unique<TFormPictureFile>()) {
+    : desktop_(desktop), formPicture_(std::make_unique<TFormPictureFile>()),
+      session_(std::make_unique<TRegisterSession>(desktop, this)),
+      issuing_(std::make_unique<TPolicyIssuing>(
+          *session_, desktop, this,
+          [this](
+              const std::vector<std::u16string>& series, const std::u16string& shownFirst,
+              const std::function<std::optional<TFormNumber>(const std::u16string&)>& nextInStock) {
+              return AskForForm(series, shownFirst, nextInStock);
+          })) {
     CreateControls();
     SetTabOrder();
     RunGuarded(desktop_, this, [this] { FormCreate(); });
@@ -106,24 +80,19 @@ TForm1::~TForm1() {
     delete PrintDialog1;
 }
 
-// Nothing here waits for the register: its calls and the delivery of what is printed run on
-// threads of their own. A journal that cannot be opened, or settings that name no register, are
-// said once; printing page one then refuses, as the policy would go unrecorded, and without
-// settings the register's and the forms' menus are not offered.
+// A journal that cannot be opened, or settings that name no register, are said once; printing
+// page one then refuses, as the policy would go unrecorded, and without settings the register's
+// and the forms' menus are not offered.
 void TForm1::OpenRegister() {
-    TRegisterConnection connection;
     try {
-        connection = RegisterConnectionFromSettings();
-    } catch (const TRegisterSettingRefused& e) {
-        journalProblem_ = QString::fromUtf8(e.what());
-        N7->setEnabled(false);
-        N8->menuAction()->setEnabled(false);
+        session_->OpenRegister();
+    } catch (const TRegisterSettingRefused&) {
+        RegisterItem->setEnabled(false);
+        FormStockMenu->menuAction()->setEnabled(false);
         throw;
     }
-    register_ = std::make_unique<TRegisterCalls>(connection);
-    stock_ = std::make_unique<TFormStockCalls>(*register_);
-    if (connection.Driver == u"QPSQL") {
-        formPicture_ = std::make_unique<TSharedFormPicture>(*register_);
+    if (session_->Register().Connection().Driver == u"QPSQL") {
+        formPicture_ = std::make_unique<TSharedFormPicture>(session_->Register());
     }
     NotaryCompleter = new QCompleter(new QStringListModel(this), this);
     NotaryCompleter->setCaseSensitivity(Qt::CaseInsensitive);
@@ -136,115 +105,29 @@ void TForm1::OpenRegister() {
             });
     connect(LabeledEdit4, &QLineEdit::textEdited, this, &TForm1::RefreshNotaryNames);
     RefreshNotaryNames();
-    try {
-        journal_ = std::make_unique<TRegisterJournal>(TRegisterJournal::DefaultPath());
-    } catch (const TRegisterError& e) {
-        journalProblem_ = QString::fromUtf8(e.what());
-        throw;
-    }
-    delivery_ = std::make_unique<TRegisterDelivery>(*journal_, connection);
-    delivery_->Changed = [this] { ShowBacklog(); };
-    delivery_->OnDelivered = [this] { RefreshNotaryNames(); };
-    sortIndexes_ = std::make_unique<TSortIndexMaking>(connection);
-    upgradeLook_ = new QTimer(this);
-    upgradeLook_->setInterval(250);
-    connect(upgradeLook_, &QTimer::timeout, this, &TForm1::ShowBacklog);
-    register_->UpgradeChanged = [this] { ShowBacklog(); };
-    // What was said last is what holds until the register answers now.
-    keepsStock_ = RegisterSettings().value(kKeepsStockKey, false).toBool();
-    stock_->KeepsStockLater([this](bool keeps) { RememberKeepsStock(keeps); });
-    RunGuarded(desktop_, this, [this] { AskAboutUnfinishedPrints(); });
+    session_->BacklogChanged = [this] { ShowBacklog(); };
+    session_->RecordsDelivered = [this] { RefreshNotaryNames(); };
+    session_->OpenJournal(TRegisterJournal::DefaultPath());
     ShowBacklog();
 }
 
-void TForm1::RememberKeepsStock(bool keeps) {
-    keepsStock_ = keeps;
-    RegisterSettings().setValue(kKeepsStockKey, keeps);
-}
-
 void TForm1::DeliverBeforeClosing() {
-    if (delivery_) {
-        delivery_->DeliverWithin(std::chrono::seconds(3));
-    }
-}
-
-// Only about what a program no longer running left: a page another window is printing now is
-// that window's to record.
-void TForm1::AskAboutUnfinishedPrints() {
-    for (const TJournalEntry& entry : journal_->AbandonedEntries()) {
-        const TPolicyRecord& r = entry.Record;
-        const QString question =
-            ToQString(Messages().UnfinishedPrint)
-                .arg(QString::fromStdString(ShortLocalTime(r.PrintedAtUtc, LocalUtcOffsets())),
-                     ToQString(r.Printer), ToQString(r.NotaryName), ToQString(r.PremiumDisplay));
-        if (desktop_.Ask(this, question)) {
-            journal_->Printed(entry.Seq);
-        } else {
-            journal_->Forget(entry.Seq);
-        }
-    }
-    journal_->ReleaseAbandonedClaims();
-    delivery_->Wake();
+    session_->DeliverBeforeClosing();
 }
 
 void TForm1::ShowBacklog() {
-    TJournalBacklog backlog;
-    try {
-        backlog = delivery_->Backlog();
-    } catch (const TRegisterError& e) {
-        RegisterBacklog->setText(
-            ToQString(Messages().JournalUnavailable)
-                .arg(QDir::toNativeSeparators(journal_->Path()), QString::fromUtf8(e.what())));
-        return;
+    const TBacklogShown shown = session_->Backlog();
+    RegisterBacklog->setText(shown.Text);
+    if (shown.ToolTip) {
+        RegisterBacklog->setToolTip(*shown.ToolTip);
     }
-    if (const std::optional<TUpgradeProgress> upgrade = register_->Upgrade()) {
-        RegisterBacklog->setText(UpgradeText(*upgrade));
-        RegisterBacklog->setToolTip(ToQString(Messages().RegisterUpgradingNote));
-        if (!upgradeLook_->isActive()) {
-            upgradeLook_->start();
-        }
-        return;
-    }
-    upgradeLook_->stop();
-    QStringList problems;
-    if (!delivery_->Problem().isEmpty()) {
-        problems << ToQString(Messages().DeliveryProblem)
-                        .arg(register_->Connection().Name(), delivery_->Problem());
-    }
-    if (backlog.SetAside > 0) {
-        problems << ToQString(Messages().JournalSetAside)
-                        .arg(backlog.SetAside)
-                        .arg(QDir::toNativeSeparators(journal_->Path()));
-    }
-    for (const TRefusedEntry& refused : backlog.Refused) {
-        problems << ToQString(Messages().DeliveryRefused)
-                        .arg(register_->Connection().Name(),
-                             QString::fromStdString(
-                                 ShortLocalTime(refused.PrintedAtUtc, LocalUtcOffsets())),
-                             ToQString(refused.NotaryName), refused.Reason,
-                             QDir::toNativeSeparators(journal_->Path()));
-    }
-    RegisterBacklog->setToolTip(problems.join(u'\n'));
-    if (backlog.Count == 0) {
-        if (backlog.Refused.empty()) {
-            RegisterBacklog->clear();
-        } else {
-            RegisterBacklog->setText(
-                ToQString(Messages().DeliveryRefusedCount).arg(backlog.Refused.size()));
-        }
-        return;
-    }
-    RegisterBacklog->setText(
-        ToQString(Messages().DeliveryBacklog)
-            .arg(backlog.Count)
-            .arg(QString::fromStdString(ShortLocalTime(backlog.OldestUtc, LocalUtcOffsets()))));
 }
 
 // The names holding what is typed, asked of the register's small table of notaries as the
 // operator types and offered when they come; the list the completer had stays meanwhile.
 void TForm1::RefreshNotaryNames() {
     const QString typed = LabeledEdit4->text();
-    register_->NotaryNamesLater(
+    session_->Register().NotaryNamesLater(
         ToU16(typed), kNotaryNamesOffered, [this, typed](const std::vector<std::u16string>& found) {
             QStringList names;
             for (const std::u16string& name : found) {
@@ -260,156 +143,39 @@ void TForm1::RefreshNotaryNames() {
 // The requisites of the notary's latest policy come with the name; like any edit of the two
 // fields, this leaves the figures as they are.
 void TForm1::NotaryPicked(const QString& name) {
-    if (const auto latest = register_->LatestOf(ToU16(name))) {
+    if (const auto latest = session_->Register().LatestOf(ToU16(name))) {
         LabeledEdit5->SetText(ToQString(latest->NotaryRequisites));
     }
 }
 
-void TForm1::BeginRecord(TPrintingRecord& printing, const TPageOneInput& page,
-                         const QPrinter& printer, const std::optional<TClaimedForm>& form,
-                         const std::string& uid) {
-    if (!journal_) {
-        throw std::runtime_error(journalProblem_.toStdString());
+std::optional<TFormChoice> TForm1::AskForForm(
+    const std::vector<std::u16string>& series, const std::u16string& shownFirst,
+    const std::function<std::optional<TFormNumber>(const std::u16string&)>& nextInStock) {
+    TFormNumberDialog dialog(this, SelectedLanguage(), series, shownFirst, nextInStock);
+    if (!desktop_.ExecDialog(dialog)) {
+        return std::nullopt;
     }
-    const TPolicyInput input = ReadPolicyInput();
-    TPolicyRecord record{
-        .Uid = uid,
-        .PrintedAtUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString(),
-        .Operator = ToU16(OperatorName()),
-        .Workstation = ToU16(QSysInfo::machineHostName()),
-        .Printer = ToU16(PrinterShownName(printer)),
-        .Language = input.Language,
-        .BaseAmountText = input.BaseAmountText,
-        .TariffText = input.TariffText,
-        .Territory = input.Territory,
-        .Term = input.Term,
-        .StartDate = page.StartDate,
-        .EndDate = page.EndDate,
-        .IssueDate = page.IssueDate,
-        .NotaryName = page.NotaryName,
-        .NotaryRequisites = page.NotaryRequisites,
-        .SumDisplay = page.SumDisplay,
-        .PremiumDisplay = page.PremiumDisplay,
-        .InsurerNameLine = page.InsurerNameLine,
-        .InsurerAddressLine = page.InsurerAddressLine,
-    };
-    if (form) {
-        record.FormSeries = form->Series;
-        record.FormNumber = FormNumberText(form->Number);
-    }
-    InJournal(*journal_, [&] { printing.Begin(record); });
+    return TFormChoice{dialog.SeriesChosen(), dialog.NumberTyped(), dialog.Offered()};
 }
 
-bool TForm1::TakeForm(std::optional<TClaimedForm>& claimed, const std::string& uid) {
-    // An office known to keep forms prints only on a form claimed from its stock: a register that
-    // cannot give one stops the print. One that kept none when last asked is asked again, briefly,
-    // so that there a server that stopped answering does not hold up the print; a register that
-    // left a call unanswered is not waited for again until it answers one.
-    if (!keepsStock_) {
-        if (!register_->Answering()) {
-            stock_->KeepsStockLater([this](bool keeps) { RememberKeepsStock(keeps); });
-            return true;
-        }
-        try {
-            RememberKeepsStock(stock_->KeepsStock(kStockCheckWithin));
-        } catch (const TRegisterError&) {
-            return true;
-        }
-        if (!keepsStock_) {
-            return true;
-        }
-    }
-    const TLanguage language = SelectedLanguage();
-    for (;;) {
-        const std::vector<std::u16string> series = stock_->SeriesInStock();
-        TFormNumberDialog dialog(
-            this, language, series,
-            seriesInUse_.empty() && !series.empty() ? series.front() : seriesInUse_,
-            [this](const std::u16string& s) { return stock_->NextInStock(s); });
-        if (!desktop_.ExecDialog(dialog)) {
-            return false;
-        }
-        const std::u16string chosen = dialog.SeriesChosen();
-        try {
-            const TFormNumber typed = ReadFormNumber(dialog.NumberTyped());
-            // Noted first: a program that ends before its page is recorded leaves the form to
-            // go back at the next start.
-            InJournal(*journal_, [&] { journal_->Claiming({uid, chosen, typed}); });
-            try {
-                claimed =
-                    TClaimedForm{chosen, stock_->Claim(chosen, typed, desktop_.Today(), uid), uid};
-            } catch (const TStockError&) {
-                journal_->ClaimRefused(uid);
-                throw;
-            } catch (...) {
-                // Not answered in time, or not known to be done: the form may be this policy's
-                // all the same, and goes back once the register answers.
-                journal_->ReleaseClaim(uid);
-                delivery_->Wake();
-                throw;
-            }
-            seriesInUse_ = chosen;
-            lastForm_ = claimed;
-            return true;
-        } catch (const TStockError& e) {
-            // The form offered, gone meanwhile to another workstation: the next is offered.
-            const bool offeredTaken =
-                dialog.Offered() && ParseFormNumber(dialog.NumberTyped()) &&
-                ParseFormNumber(dialog.NumberTyped())->Value == dialog.Offered()->Value;
-            desktop_.ShowMessage(
-                this, offeredTaken
-                          ? ToQString(FormatText(StockTexts(language).TakenMeanwhile,
-                                                 {chosen, FormNumberText(*dialog.Offered())}))
-                          : QString::fromUtf8(e.what()));
-        }
+void TForm1::ReceiveFormsClick() {
+    if (ReceiveForms(this, desktop_, SelectedLanguage(), session_->Stock())) {
+        session_->RememberKeepsStock(true);
     }
 }
 
-void TForm1::N9Click() {
-    TReceiveDialog dialog(this, desktop_, SelectedLanguage(), desktop_.Today());
-    dialog.OnConfirm([this, &dialog] {
-        TFormBatch batch =
-            ReadBatch(ToU16(dialog.Series->text()), ToU16(dialog.First->text()),
-                      ToU16(dialog.Last->text()), ToYearMonthDay(dialog.ReceivedOn->date()),
-                      ToU16(dialog.DeliveryNote->text()), ToU16(dialog.ReceivedBy->text()));
-        stock_->Receive(batch);
-    });
-    if (desktop_.ExecDialog(dialog)) {
-        RememberKeepsStock(true);
-    }
+void TForm1::WriteOffFormClick() {
+    WriteOffForm(this, desktop_, SelectedLanguage(), session_->Stock(), issuing_->LastForm());
 }
 
-void TForm1::N10Click() {
-    TWriteOffDialog dialog(this, desktop_, SelectedLanguage(), desktop_.Today(),
-                           lastForm_ ? lastForm_->Series : std::u16string(),
-                           lastForm_ ? FormNumberText(lastForm_->Number) : std::u16string());
-    dialog.OnConfirm([this, &dialog] {
-        TFormStockCalls& stock = *stock_;
-        const TClaimedForm form{Trimmed(ToU16(dialog.Series->text())),
-                                ReadFormNumber(ToU16(dialog.Number->text()))};
-        switch (dialog.Kind->currentIndex()) {
-        case 0:
-            stock.MarkSpoiled(form, ToU16(dialog.Reason->text()), desktop_.Today());
-            break;
-        case 1:
-            stock.MarkLost(form, ToYearMonthDay(dialog.LostOn->date()));
-            break;
-        default:
-            stock.WriteAct(form, ToU16(dialog.ActNumber->text()),
-                           ToYearMonthDay(dialog.ActDate->date()));
-            break;
-        }
-    });
-    desktop_.ExecDialog(dialog);
-}
-
-void TForm1::N11Click() {
-    TStockReportWindow window(this, *stock_, desktop_, SelectedLanguage(), desktop_.Today());
+void TForm1::StockReportClick() {
+    TStockReportWindow window(this, session_->Stock(), desktop_, SelectedLanguage(),
+                              desktop_.Today());
     desktop_.ExecDialog(window);
 }
 
-void TForm1::N7Click() {
-    TRegisterWindow window(this, *register_, desktop_, SelectedLanguage());
+void TForm1::RegisterWindowClick() {
+    TRegisterWindow window(this, session_->Register(), desktop_, SelectedLanguage());
     if (desktop_.ExecDialog(window)) {
         if (const auto record = window.Current()) {
             OpenRecord(*record);
@@ -468,16 +234,16 @@ void TForm1::ConnectHandlers() {
     on(Label10, &TLinkLabel::clicked, &TForm1::Label10Click);
     on(Label11, &TLinkLabel::clicked, &TForm1::Label11Click);
     on(N1, &QAction::triggered, &TForm1::N1Click);
-    on(N3, &QAction::triggered, &TForm1::N3Click);
-    on(N4, &QAction::triggered, &TForm1::N4Click);
-    on(N5, &QAction::triggered, &TForm1::N5Click);
-    on(N6, &QAction::triggered, &TForm1::N6Click);
-    on(N12, &QAction::triggered, &TForm1::N12Click);
-    on(N13, &QAction::triggered, &TForm1::N13Click);
-    on(N7, &QAction::triggered, &TForm1::N7Click);
-    on(N9, &QAction::triggered, &TForm1::N9Click);
-    on(N10, &QAction::triggered, &TForm1::N10Click);
-    on(N11, &QAction::triggered, &TForm1::N11Click);
+    on(AlignmentItem, &QAction::triggered, &TForm1::AlignmentClick);
+    on(CalibrationSheetItem, &QAction::triggered, &TForm1::PrintCalibrationSheetClick);
+    on(PreviewPageOneItem, &QAction::triggered, &TForm1::PreviewPageOneClick);
+    on(PreviewPageTwoItem, &QAction::triggered, &TForm1::PreviewPageTwoClick);
+    on(FormPictureItem, &QAction::triggered, &TForm1::FormPictureClick);
+    on(ScanAlignmentItem, &QAction::triggered, &TForm1::MeasureScanClick);
+    on(RegisterItem, &QAction::triggered, &TForm1::RegisterWindowClick);
+    on(ReceiveFormsItem, &QAction::triggered, &TForm1::ReceiveFormsClick);
+    on(WriteOffItem, &QAction::triggered, &TForm1::WriteOffFormClick);
+    on(StockReportItem, &QAction::triggered, &TForm1::StockReportClick);
 }
 
 // No handler is connected yet, so the order of the writes shows nowhere but in the result.
@@ -509,7 +275,7 @@ void TForm1::ApplyLanguage(TLanguage language) {
     SetMessageLanguage(language);
     qtTranslations_.Use(language);
     MakePrintDialog();
-    if (delivery_) {
+    if (session_->Delivering()) {
         ShowBacklog();
     }
     const TLanguageTexts& texts = LanguageTexts(language);
@@ -538,20 +304,20 @@ void TForm1::ApplyLanguage(TLanguage language) {
     Button2->setText(ToQString(texts.PrintPageTwoCaption));
     Button3->setText(ToQString(texts.CalculateCaption));
     const TPrinterTexts& printerTexts = PrinterTexts(language);
-    N2->setTitle(ToQString(printerTexts.Menu));
-    N3->setText(ToQString(printerTexts.AlignmentItem));
-    N4->setText(ToQString(printerTexts.CalibrationItem));
-    N5->setText(ToQString(printerTexts.PreviewPageOneItem));
-    N6->setText(ToQString(printerTexts.PreviewPageTwoItem));
+    PrinterMenu->setTitle(ToQString(printerTexts.Menu));
+    AlignmentItem->setText(ToQString(printerTexts.AlignmentItem));
+    CalibrationSheetItem->setText(ToQString(printerTexts.CalibrationItem));
+    PreviewPageOneItem->setText(ToQString(printerTexts.PreviewPageOneItem));
+    PreviewPageTwoItem->setText(ToQString(printerTexts.PreviewPageTwoItem));
     const TScanTexts& scanTexts = ScanTexts(language);
-    N12->setText(ToQString(scanTexts.FormPictureItem));
-    N13->setText(ToQString(scanTexts.ScanAlignmentItem));
-    N7->setText(ToQString(RegisterTexts(language).MenuItem));
+    FormPictureItem->setText(ToQString(scanTexts.FormPictureItem));
+    ScanAlignmentItem->setText(ToQString(scanTexts.ScanAlignmentItem));
+    RegisterItem->setText(ToQString(RegisterTexts(language).MenuItem));
     const TStockTexts& stockTexts = StockTexts(language);
-    N8->setTitle(ToQString(stockTexts.Menu));
-    N9->setText(ToQString(stockTexts.ReceiveItem));
-    N10->setText(ToQString(stockTexts.WriteOffItem));
-    N11->setText(ToQString(stockTexts.ReportItem));
+    FormStockMenu->setTitle(ToQString(stockTexts.Menu));
+    ReceiveFormsItem->setText(ToQString(stockTexts.ReceiveItem));
+    WriteOffItem->setText(ToQString(stockTexts.WriteOffItem));
+    StockReportItem->setText(ToQString(stockTexts.ReportItem));
 }
 
 void TForm1::ComboBox2Change() {
@@ -617,72 +383,11 @@ void TForm1::Button1Click() {
     if (!FiguresShown()) {
         return;
     }
-    const TPageOneInput page = ReadPageOne();
-    // The name and requisites may have grown since they were calculated.
-    if (const std::vector<std::u16string> problems =
-            TextLengthProblems(page.NotaryName, page.NotaryRequisites, SelectedLanguage());
-        !problems.empty()) {
-        desktop_.ShowMessage(this, ToQString(ValidationMessage(problems)));
-        return;
-    }
-    const TPageLayout layout = BuildPageOne(page);
-    if (!journal_) {
-        throw std::runtime_error(journalProblem_.toStdString());
-    }
-    TPrintingRecord printing(*journal_);
-    // The policy's id in every register, and on the form claimed for it.
-    const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    std::optional<TClaimedForm> form;
-    bool sent = false;
-    try {
-        ::PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"), desktop_, this, *PrintDialog1,
-                         alignments_,
-                         {.BeforeSending =
-                              [this, &layout, &page, &printing, &form,
-                               &uid](const QPrinter& printer, const TPageTransform& transform) {
-                                  if (!AskAboutTextsPastTheEdge(layout, printer, transform) ||
-                                      !TakeForm(form, uid)) {
-                                      return false;
-                                  }
-                                  BeginRecord(printing, page, printer, form, uid);
-                                  return true;
-                              },
-                          .OnAccepted =
-                              [this, &printing, &sent](const QPrinter&) {
-                                  sent = true;
-                                  try {
-                                      printing.Printed();
-                                  } catch (const TRegisterError& e) {
-                                      throw std::runtime_error(ToQString(Messages().NotInRegister)
-                                                                   .arg(QString::fromUtf8(e.what()))
-                                                                   .toStdString());
-                                  }
-                                  delivery_->Wake();
-                              }});
-    } catch (...) {
-        if (!sent) {
-            RunGuarded(desktop_, this,
-                       [this, &printing, &form, &uid] { GiveBackUnprinted(printing, form, uid); });
-        }
-        throw;
-    }
-}
-
-void TForm1::GiveBackUnprinted(TPrintingRecord& printing, const std::optional<TClaimedForm>& form,
-                               const std::string& uid) {
-    if (form) {
-        journal_->ReleaseClaim(uid);
-        try {
-            stock_->Release(*form);
-            journal_->Released(uid);
-        } catch (const TStockError&) {
-            // Held for none of this claim's: nothing to give back.
-            journal_->Released(uid);
-        } catch (const TRegisterError&) {
-            delivery_->Wake();
-        }
-    }
-    printing.Forget();
+    issuing_->PrintPageOne({.Input = ReadPolicyInput(),
+                            .Page = ReadPageOne(),
+                            .Place = {.Operator = ToU16(OperatorName()),
+                                      .Workstation = ToU16(QSysInfo::machineHostName())}},
+                           *PrintDialog1, alignments_);
 }
 
 TPageOneInput TForm1::ReadPageOne() const {
@@ -715,48 +420,43 @@ void TForm1::PrintPageImage(const TPageLayout& layout, const QString& fileName) 
     ::PrintPageImage(layout, fileName, desktop_, this, *PrintDialog1, alignments_);
 }
 
-// Named for the printer the operator chose and its alignment, before the page is sent to it: the
-// form is not spent unless the operator says so.
-bool TForm1::AskAboutTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
-                                      const TPageTransform& transform) {
-    const std::vector<std::size_t> past =
-        TextsPastPrintableArea(pageOne, transform, PrintableArea(printer));
-    if (past.empty()) {
-        return true;
-    }
-    const TPrinterTexts& texts = PrinterTexts(SelectedLanguage());
-    QStringList fields;
-    for (const std::size_t i : past) {
-        fields << ToQString(texts.PageOneFields.at(i));
-    }
-    return desktop_.Ask(this, ToQString(texts.RunsPastEdgeMessage).arg(fields.join(u", ")));
-}
-
-void TForm1::N3Click() {
+QStringList TForm1::PrintersCurrentFirst() const {
     QStringList printers = QPrinterInfo::availablePrinterNames();
     const QString current = AlignmentKey(*PrintDialog1->printer());
     if (!current.isEmpty()) {
         printers.removeAll(current);
         printers.prepend(current);
     }
-    TAlignmentDialog dialog(this, PrinterTexts(SelectedLanguage()), printers, alignments_);
+    return printers;
+}
+
+void TForm1::SaveFormOrigin(const TFormOrigin& origin) {
+    alignments_.SaveFormOrigin(origin);
+    desktop_.ShowMessage(this, ToQString(ScanTexts(SelectedLanguage()).FormOriginSaved)
+                                   .arg(QLocale().toString(origin.XMm, 'f', 1),
+                                        QLocale().toString(origin.YMm, 'f', 1)));
+}
+
+void TForm1::AlignmentClick() {
+    TAlignmentDialog dialog(this, PrinterTexts(SelectedLanguage()), PrintersCurrentFirst(),
+                            alignments_);
     if (desktop_.ExecDialog(dialog)) {
         alignments_.Save(dialog.Printer->currentText(), dialog.Alignment());
     }
 }
 
-void TForm1::N4Click() {
+void TForm1::PrintCalibrationSheetClick() {
     PrintPageImage(BuildCalibrationSheet(), QStringLiteral("vedovezi1.bmp"));
 }
 
-void TForm1::N5Click() {
+void TForm1::PreviewPageOneClick() {
     const TPageLayout layout = BuildPageOne(ReadPageOne());
     if (Preview(true, layout)) {
         Button1Click();
     }
 }
 
-void TForm1::N6Click() {
+void TForm1::PreviewPageTwoClick() {
     if (Preview(false, PageTwoLayout())) {
         Button2Click();
     }
@@ -773,66 +473,19 @@ bool TForm1::Preview(bool pageOne, const TPageLayout& layout) {
                          layout, CurrentAlignment(printer, alignments_, desktop_, this), form,
                          ToQString(ScanTexts(SelectedLanguage()).SaveFormOriginButton));
     preview.OnSaveFormOrigin = [this](const TFormOrigin& origin) {
-        RunGuarded(desktop_, this, [this, origin] {
-            alignments_.SaveFormOrigin(origin);
-            desktop_.ShowMessage(this, ToQString(ScanTexts(SelectedLanguage()).FormOriginSaved)
-                                           .arg(QLocale().toString(origin.XMm, 'f', 1),
-                                                QLocale().toString(origin.YMm, 'f', 1)));
-        });
+        RunGuarded(desktop_, this, [this, origin] { SaveFormOrigin(origin); });
     };
     // Its Print prints only what the page's button would.
     preview.Print->setEnabled(FiguresShown());
     return desktop_.ExecDialog(preview);
 }
 
-std::optional<TGreyPicture> TForm1::AskForPicture(const QString& title) {
-    const TScanTexts& texts = ScanTexts(SelectedLanguage());
-    try {
-#ifdef NOTARY_HAVE_SANE
-        const TSaneSession sane;
-        QStringList scanners;
-        for (const std::string& name : sane.Scanners()) {
-            scanners << QString::fromStdString(name);
-        }
-#else
-        const QStringList scanners;
-#endif
-        TPictureSourceDialog source(this, texts, title, scanners);
-        if (!desktop_.ExecDialog(source)) {
-            return std::nullopt;
-        }
-#ifdef NOTARY_HAVE_SANE
-        if (source.ScanChosen()) {
-            return sane.Scan(source.Scanner->currentText().toStdString());
-        }
-#endif
-        const QString file = desktop_.OpenFileName(
-            this, ToQString(texts.PictureFilesFilter) +
-                      QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.pdf)"));
-        if (file.isEmpty()) {
-            return std::nullopt;
-        }
-        return ReadPictureFile(file);
-    } catch (const TMeasurementRefused& e) {
-        throw std::runtime_error(RefusalText(SelectedLanguage(), e).toStdString());
-#ifdef NOTARY_HAVE_SANE
-    } catch (const TScanError& e) {
-        const QString scanner = QString::fromStdString(e.Scanner);
-        throw std::runtime_error(
-            (e.Kind == TScanError::TKind::Busy ? ToQString(texts.ScannerBusy).arg(scanner)
-             : e.Kind == TScanError::TKind::Gone
-                 ? ToQString(texts.ScannerGone).arg(scanner)
-                 : ToQString(texts.ScanFailed).arg(scanner, QString::fromStdString(e.Status)))
-                .toStdString());
-#endif
-    }
-}
-
 // The form's picture straightened to the A4 sheet at a scale the preview shows it well at.
-void TForm1::N12Click() {
+void TForm1::FormPictureClick() {
     constexpr double kFormPictureDpi = 150;
     const TScanTexts& texts = ScanTexts(SelectedLanguage());
-    const std::optional<TGreyPicture> picture = AskForPicture(ToQString(texts.FormPictureTitle));
+    const std::optional<TGreyPicture> picture =
+        AskForPicture(desktop_, this, SelectedLanguage(), ToQString(texts.FormPictureTitle));
     if (!picture) {
         return;
     }
@@ -844,9 +497,10 @@ void TForm1::N12Click() {
     desktop_.ShowMessage(this, ToQString(texts.FormPictureSaved));
 }
 
-void TForm1::N13Click() {
+void TForm1::MeasureScanClick() {
     const TScanTexts& texts = ScanTexts(SelectedLanguage());
-    const std::optional<TGreyPicture> picture = AskForPicture(ToQString(texts.ScanAlignmentTitle));
+    const std::optional<TGreyPicture> picture =
+        AskForPicture(desktop_, this, SelectedLanguage(), ToQString(texts.ScanAlignmentTitle));
     if (!picture) {
         return;
     }
@@ -856,22 +510,12 @@ void TForm1::N13Click() {
     } catch (const TMeasurementRefused& e) {
         throw std::runtime_error(RefusalText(SelectedLanguage(), e).toStdString());
     }
-    QStringList printers = QPrinterInfo::availablePrinterNames();
-    const QString current = AlignmentKey(*PrintDialog1->printer());
-    if (!current.isEmpty()) {
-        printers.removeAll(current);
-        printers.prepend(current);
-    }
-    TScanAlignmentDialog dialog(this, texts, printers, alignments_, measured);
+    TScanAlignmentDialog dialog(this, texts, PrintersCurrentFirst(), alignments_, measured);
     if (!desktop_.ExecDialog(dialog)) {
         return;
     }
     if (dialog.ReferenceChosen()) {
-        const TFormOrigin origin{measured.CornerXMm, measured.CornerYMm};
-        alignments_.SaveFormOrigin(origin);
-        desktop_.ShowMessage(this, ToQString(texts.FormOriginSaved)
-                                       .arg(QLocale().toString(origin.XMm, 'f', 1),
-                                            QLocale().toString(origin.YMm, 'f', 1)));
+        SaveFormOrigin({measured.CornerXMm, measured.CornerYMm});
     } else if (dialog.Alignment()) {
         alignments_.Save(dialog.Printer->currentText(), *dialog.Alignment());
     }
@@ -949,7 +593,7 @@ void TForm1::SetPrintButtonsVisible(bool visible) {
     Button1->setVisible(visible);
     Button2->setVisible(visible);
     // Page one's preview is offered only while page one can be printed.
-    N5->setEnabled(visible);
+    PreviewPageOneItem->setEnabled(visible);
 }
 
 bool TForm1::FiguresShown() const {

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "alignment_measure/grey_picture.h"
+#include "issuing/policy_issue.h"
 #include "layout/page_one.h"
 #include "platform/qt_translations.h"
 #include "policy/policy_input.h"
 #include "printing/alignment_settings.h"
 #include "printing/form_picture_store.h"
-#include "register_store/stock/form_stock_calls.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class QAction;
@@ -23,21 +22,17 @@ class QMenu;
 class QMenuBar;
 class QPrintDialog;
 class QPrinter;
+struct TFormOrigin;
 class QPushButton;
-class QTimer;
 class TDatePicker;
 class TDesktop;
 class TLabeledEdit;
 class TLinkLabel;
 class TPictureControl;
-class TRegisterCalls;
-class TRegisterDelivery;
-class TSortIndexMaking;
-class TRegisterJournal;
-class TPrintingRecord;
+class TPolicyIssuing;
+class TRegisterSession;
 struct TPolicyRecord;
 struct TPageLayout;
-struct TPageTransform;
 
 // The program's only window. Its controls are the whole state: the inputs live in the edits,
 // lists and pickers, the figures in four labels, and whether figures are present is told by
@@ -91,21 +86,21 @@ class TForm1 : public QMainWindow {
     QAction* N1;
     // The printer menu beside the exit item: alignment, calibration sheet, the two previews, the
     // form's picture and alignment from a scan or a photo.
-    QMenu* N2;
-    QAction* N3;
-    QAction* N4;
-    QAction* N5;
-    QAction* N6;
-    QAction* N12;
-    QAction* N13;
+    QMenu* PrinterMenu;
+    QAction* AlignmentItem;
+    QAction* CalibrationSheetItem;
+    QAction* PreviewPageOneItem;
+    QAction* PreviewPageTwoItem;
+    QAction* FormPictureItem;
+    QAction* ScanAlignmentItem;
     // The register of printed policies, beside the printer menu.
-    QAction* N7;
+    QAction* RegisterItem;
     // The forms of strict accountability: receiving a batch, writing a form off, the usage
     // report.
-    QMenu* N8;
-    QAction* N9;
-    QAction* N10;
-    QAction* N11;
+    QMenu* FormStockMenu;
+    QAction* ReceiveFormsItem;
+    QAction* WriteOffItem;
+    QAction* StockReportItem;
     // Beside the menu: how many printed policies wait to go into the register, and since when;
     // empty when none waits. While the program brings an older register up to date, how far it
     // has got instead, looked at again every moment.
@@ -148,16 +143,16 @@ class TForm1 : public QMainWindow {
     void Label10Click();
     void Label11Click();
     void N1Click();
-    void N3Click();
-    void N4Click();
-    void N5Click();
-    void N6Click();
-    void N7Click();
-    void N9Click();
-    void N10Click();
-    void N11Click();
-    void N12Click();
-    void N13Click();
+    void AlignmentClick();
+    void PrintCalibrationSheetClick();
+    void PreviewPageOneClick();
+    void PreviewPageTwoClick();
+    void RegisterWindowClick();
+    void ReceiveFormsClick();
+    void WriteOffFormClick();
+    void StockReportClick();
+    void FormPictureClick();
+    void MeasureScanClick();
     void NotaryPicked(const QString& name);
 
     TPolicyInput ReadPolicyInput() const;
@@ -176,31 +171,18 @@ class TForm1 : public QMainWindow {
     TPageLayout PageTwoLayout() const;
     // True when the operator chose to print from the preview.
     bool Preview(bool pageOne, const TPageLayout& layout);
-    // True when nothing runs past the edge, or the operator prints all the same.
-    bool AskAboutTextsPastTheEdge(const TPageLayout& pageOne, const QPrinter& printer,
-                                  const TPageTransform& transform);
-    // A scan or a picture file, as the operator chooses; none when cancelled. Throws with the
-    // reason in the window's language when it cannot be had.
-    std::optional<TGreyPicture> AskForPicture(const QString& title);
+    // The printers the alignment dialogs offer, the print dialog's own first.
+    QStringList PrintersCurrentFirst() const;
+    void SaveFormOrigin(const TFormOrigin& origin);
     void OpenRegister();
-    // The operator says whether each policy a run that ended mid-print sent came out.
-    void AskAboutUnfinishedPrints();
     void ShowBacklog();
-    void RememberKeepsStock(bool keeps);
+    // The form page one goes on, chosen in the number dialog; none when cancelled.
+    std::optional<TFormChoice>
+    AskForForm(const std::vector<std::u16string>& series, const std::u16string& shownFirst,
+               const std::function<std::optional<TFormNumber>(const std::u16string&)>& nextInStock);
     void RefreshNotaryNames();
     // Names the completion offers at most: more than a list shows without scrolling far.
     static constexpr std::size_t kNotaryNamesOffered = 50;
-    // Keeps page one's record, on the form claimed for it if any, in the journal before the page
-    // is sent, or throws saying why it cannot (and then nothing is printed).
-    void BeginRecord(TPrintingRecord& printing, const TPageOneInput& page, const QPrinter& printer,
-                     const std::optional<TClaimedForm>& form, const std::string& uid);
-    // Before page one is sent, in an office that keeps forms: the form it goes on, offered and
-    // claimed from stock. False when the operator cancels: nothing is printed, no form spent.
-    bool TakeForm(std::optional<TClaimedForm>& claimed, const std::string& uid);
-    // A page one that never reached the printer: its record goes, and its form back to stock, at
-    // once or, while the register does not answer, later from the journal.
-    void GiveBackUnprinted(TPrintingRecord& printing, const std::optional<TClaimedForm>& form,
-                           const std::string& uid);
 
     TDesktop& desktop_;
     TQtTranslations qtTranslations_;
@@ -210,22 +192,8 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<QPrinter> printer_;
     TAlignmentSettings alignments_;
     std::unique_ptr<TFormPictureStore> formPicture_;
-    std::unique_ptr<TRegisterCalls> register_;
-    std::unique_ptr<TFormStockCalls> stock_;
-    // Whether the office keeps forms, as the register last said (kept in the settings from one
-    // run to the next).
-    bool keepsStock_ = false;
-    // The series of the form this window last printed on, offered first; and that form, offered
-    // when a form is written off.
-    std::u16string seriesInUse_;
-    std::optional<TClaimedForm> lastForm_;
-    std::unique_ptr<TRegisterJournal> journal_;
-    // Why there is no journal, when it could not be opened.
-    QString journalProblem_;
-    QTimer* upgradeLook_ = nullptr;
-    std::unique_ptr<TRegisterDelivery> delivery_;
-    // The sort indexes an upgrade of a large register leaves to be made while the window is used.
-    std::unique_ptr<TSortIndexMaking> sortIndexes_;
+    std::unique_ptr<TRegisterSession> session_;
+    std::unique_ptr<TPolicyIssuing> issuing_;
 };
 
 extern TForm1* Form1;

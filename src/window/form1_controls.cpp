@@ -102,18 +102,18 @@ void TForm1::CreateControls() {
 
     MainMenu1 = Named(menuBar(), "MainMenu1");
     N1 = Named(MainMenu1->addAction(ToQString(kFixedTexts.ExitMenuItem)), "N1");
-    N2 = Named(MainMenu1->addMenu(QString()), "N2");
-    N3 = Named(N2->addAction(QString()), "N3");
-    N4 = Named(N2->addAction(QString()), "N4");
-    N5 = Named(N2->addAction(QString()), "N5");
-    N6 = Named(N2->addAction(QString()), "N6");
-    N12 = Named(N2->addAction(QString()), "N12");
-    N13 = Named(N2->addAction(QString()), "N13");
-    N7 = Named(MainMenu1->addAction(QString()), "N7");
-    N8 = Named(MainMenu1->addMenu(QString()), "N8");
-    N9 = Named(N8->addAction(QString()), "N9");
-    N10 = Named(N8->addAction(QString()), "N10");
-    N11 = Named(N8->addAction(QString()), "N11");
+    PrinterMenu = Named(MainMenu1->addMenu(QString()), "PrinterMenu");
+    AlignmentItem = Named(PrinterMenu->addAction(QString()), "AlignmentItem");
+    CalibrationSheetItem = Named(PrinterMenu->addAction(QString()), "CalibrationSheetItem");
+    PreviewPageOneItem = Named(PrinterMenu->addAction(QString()), "PreviewPageOneItem");
+    PreviewPageTwoItem = Named(PrinterMenu->addAction(QString()), "PreviewPageTwoItem");
+    FormPictureItem = Named(PrinterMenu->addAction(QString()), "FormPictureItem");
+    ScanAlignmentItem = Named(PrinterMenu->addAction(QString()), "ScanAlignmentItem");
+    RegisterItem = Named(MainMenu1->addAction(QString()), "RegisterItem");
+    FormStockMenu = Named(MainMenu1->addMenu(QString()), "FormStockMenu");
+    ReceiveFormsItem = Named(FormStockMenu->addAction(QString()), "ReceiveFormsItem");
+    WriteOffItem = Named(FormStockMenu->addAction(QString()), "WriteOffItem");
+    StockReportItem = Named(FormStockMenu->addAction(QString()), "StockReportItem");
     // In the menu bar's corner: the window keeps its size and every control its place.
     RegisterBacklog = Named(new QLabel(MainMenu1), "RegisterBacklog");
     RegisterBacklog->setContentsMargins(0, 0, 6, 0);

@@ -12,6 +12,7 @@
 #include "register_store/stock/form_stock_store.h"
 #include "register_store/store_fixture.h"
 #include "support/csv_reader.h"
+#include "support/own_register.h"
 #include "support/printed_page.h"
 #include "support/qt_messages.h"
 #include "support/scratch_directory.h"
@@ -37,16 +38,6 @@
 namespace {
 
 using namespace std::chrono;
-
-// The register in a data folder of the object's own, made before the window opens it.
-struct TOwnRegister {
-    QTemporaryDir Data;
-    QByteArray DataBefore = qgetenv("XDG_DATA_HOME");
-    TOwnRegister() { qputenv("XDG_DATA_HOME", Data.path().toLocal8Bit()); }
-    ~TOwnRegister() { qputenv("XDG_DATA_HOME", DataBefore); }
-    TOwnRegister(const TOwnRegister&) = delete;
-    TOwnRegister& operator=(const TOwnRegister&) = delete;
-};
 
 // A window over a register of its own, printing page one into a PDF file.
 struct TStockFixture : TOwnRegister, TFormDriver {
@@ -288,7 +279,7 @@ TEST(FormStockMenu, ReceiveSpoilAndReport) {
         receive.Ok->click();
         return receive.result() == QDialog::Accepted;
     };
-    f.Form->N9->trigger();
+    f.Form->ReceiveFormsItem->trigger();
     f.PrintPageOne();
     f.Desktop.OnDialog = [](QDialog& dialog) {
         auto& writeOff = dynamic_cast<TWriteOffDialog&>(dialog);
@@ -298,7 +289,7 @@ TEST(FormStockMenu, ReceiveSpoilAndReport) {
         writeOff.Ok->click();
         return writeOff.result() == QDialog::Accepted;
     };
-    f.Form->N10->trigger();
+    f.Form->WriteOffItem->trigger();
     f.PrintPageOne();
     ASSERT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
 
@@ -317,7 +308,7 @@ TEST(FormStockMenu, ReceiveSpoilAndReport) {
         EXPECT_EQ(item(7, 5), QStringLiteral("замялся"));
         return false;
     };
-    f.Form->N11->trigger();
+    f.Form->StockReportItem->trigger();
     // Receiving, writing off, two number dialogs and the report.
     EXPECT_EQ(f.Desktop.DialogsShown, 5);
 }
@@ -361,7 +352,7 @@ TEST(FormStockMenu, TheReceivingDialogStaysOpenWithItsEntriesWhenRefused) {
                              QStringLiteral("0012360"), c.Note, c.ReceivedBy}));
             return false;
         };
-        f.Form->N9->trigger();
+        f.Form->ReceiveFormsItem->trigger();
         EXPECT_EQ(TStockFixture::WithStock([](TFormStockStore& s) { return s.Batches(); }).size(),
                   1u);
     }
@@ -381,7 +372,7 @@ TEST(FormStockMenu, TheReceivingDialogStaysOpenWithItsEntriesWhenRefused) {
         receive.Ok->click();
         return receive.result() == QDialog::Accepted;
     };
-    f.Form->N9->trigger();
+    f.Form->ReceiveFormsItem->trigger();
     EXPECT_EQ(f.Desktop.Errors.size(), 1);
     const auto batches = TStockFixture::WithStock([](TFormStockStore& s) { return s.Batches(); });
     ASSERT_EQ(batches.size(), 2u);
@@ -406,7 +397,7 @@ TEST(FormStockMenu, TheWriteOffDialogStaysOpenWithItsEntriesWhenRefused) {
         writeOff.Ok->click();
         return writeOff.result() == QDialog::Accepted;
     };
-    f.Form->N10->trigger();
+    f.Form->WriteOffItem->trigger();
     EXPECT_EQ(f.Desktop.Errors.size(), 1);
     const auto forms = TStockFixture::WithStock([](TFormStockStore& s) { return s.Forms(); });
     const auto spoiled = std::find_if(forms.begin(), forms.end(), [](const TStockForm& form) {

@@ -205,7 +205,7 @@ TEST(PrintPage, EveryPageIsA4PortraitWhateverTheDialogWasLeftWith) {
             } else if (page == std::string("page two")) {
                 p.PrintPageTwo();
             } else {
-                p.Form->N4->trigger();
+                p.Form->CalibrationSheetItem->trigger();
             }
             EXPECT_TRUE(p.Desktop.Errors.isEmpty())
                 << name << p.Desktop.Errors.join(' ').toStdString();

@@ -45,13 +45,13 @@ struct TMenuFixture : TFormDriver {
 TEST(PrinterMenu, SitsBesideExitInTheWindowsLanguage) {
     TFormDriver d;
     const auto items = [&d] {
-        return QStringList{d.Form->N2->title(), d.Form->N3->text(), d.Form->N4->text(),
-                           d.Form->N5->text(), d.Form->N6->text()};
+        return QStringList{d.Form->PrinterMenu->title(), d.Form->AlignmentItem->text(), d.Form->CalibrationSheetItem->text(),
+                           d.Form->PreviewPageOneItem->text(), d.Form->PreviewPageTwoItem->text()};
     };
     EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N1), 0);
-    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N2->menuAction()), 1);
-    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N7), 2);
-    EXPECT_EQ(d.Form->N7->text(), u"Реестр");
+    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->PrinterMenu->menuAction()), 1);
+    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->RegisterItem), 2);
+    EXPECT_EQ(d.Form->RegisterItem->text(), u"Реестр");
     EXPECT_EQ(items(), (QStringList{"Принтер", "Принтерни тўғрилаш", "Калибровка варағи",
                                     "1-бетни олдиндан кўриш", "2-бетни олдиндан кўриш"}));
     TFormDriver::Choose(d.Form->ComboBox2, 1);
@@ -78,7 +78,7 @@ TEST(PrinterMenu, AlignmentSavedInTheDialogOutlivesTheWindow) {
             dialog.ScaleY->setValue(-3.5); // beyond the range: held at its end
             return true;
         };
-        d.Form->N3->trigger();
+        d.Form->AlignmentItem->trigger();
         EXPECT_EQ(d.Desktop.DialogsShown, 1);
         const QString current = AlignmentKey(*d.Form->PrintDialog1->printer());
         if (!current.isEmpty()) {
@@ -99,7 +99,7 @@ TEST(PrinterMenu, AlignmentSavedInTheDialogOutlivesTheWindow) {
         dialog.OffsetX->setValue(5); // cancelled: not saved
         return false;
     };
-    restarted.Form->N3->trigger();
+    restarted.Form->AlignmentItem->trigger();
     const auto saved = TAlignmentSettings().Read(printer);
     EXPECT_DOUBLE_EQ(saved.Alignment.OffsetXMm, 2.0);
     EXPECT_TRUE(restarted.Desktop.Errors.isEmpty());
@@ -172,7 +172,7 @@ TEST(PrinterMenu, PreviewMarksWhatRunsPastTheEdgeAndPrintsTheUsualWay) {
             EXPECT_TRUE(f.Current.Files().isEmpty());
             return c.Print;
         };
-        (c.PageOne ? f.Form->N5 : f.Form->N6)->trigger();
+        (c.PageOne ? f.Form->PreviewPageOneItem : f.Form->PreviewPageTwoItem)->trigger();
         const std::string name =
             std::string(c.PageOne ? "page one" : "page two") + (c.Print ? ", printed" : "");
         EXPECT_TRUE(previewed) << name;
@@ -228,7 +228,7 @@ TEST(PrinterMenu, PreviewsPrintOnlyWhatTheirButtonsWould) {
             return true;
         };
         const std::size_t before = records().size();
-        QAction* const item = c.PageOne ? d.Form->N5 : d.Form->N6;
+        QAction* const item = c.PageOne ? d.Form->PreviewPageOneItem : d.Form->PreviewPageTwoItem;
         EXPECT_EQ(item->isEnabled(), c.Offered) << c.Name;
         item->trigger();
         EXPECT_EQ(shown, c.Offered) << c.Name;
@@ -250,7 +250,7 @@ TEST(PrinterMenu, PreviewsPrintOnlyWhatTheirButtonsWould) {
 // Printed through the same path as page one: a box's ink where each field's text would start.
 TEST(PrinterMenu, CalibrationSheetHasABoxAtEveryField) {
     TMenuFixture f;
-    f.Form->N4->trigger();
+    f.Form->CalibrationSheetItem->trigger();
     ASSERT_TRUE(f.Printed());
     EXPECT_EQ(PdfPageCount(f.Desktop.PdfOutput), 1);
     EXPECT_TRUE(f.Current.Files().isEmpty());

@@ -203,7 +203,7 @@ TEST(Register, ARecordOutsideTheWindowsListsIsNotOpened) {
         w.Table->setCurrentIndex(w.Table->model()->index(0, 0));
         return true;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.Errors,
               QStringList{ToQString(u"Ёзувда рўйхатда йўқ қиймат бор (Муддат: ? (7)): уни ойнада "
                                     u"очиб бўлмайди.")});
@@ -240,7 +240,7 @@ TEST(Register, SettingsNamingNoRegisterAreSaidAtStartAndPageOneRefuses) {
                             u'.';
     TRegisterFixture f;
     EXPECT_EQ(f.Desktop.Errors.join(u'|'), refusal);
-    EXPECT_FALSE(f.Form->N7->isEnabled());
+    EXPECT_FALSE(f.Form->RegisterItem->isEnabled());
     f.Print(kKarimov, kKarimovRequisites);
     EXPECT_EQ(f.Desktop.Errors.join(u'|'), QStringList({refusal, refusal}).join(u'|'));
     EXPECT_TRUE(f.Desktop.Dialogs.isEmpty());
@@ -357,7 +357,7 @@ TEST_P(RegisterWindow, FindsEditsExportsAndReopens) {
         w.Table->setCurrentIndex(table.index(0, 0));
         return true; // open it in the window
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
     EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
     EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();
@@ -426,7 +426,7 @@ TEST(Register, PrintTimesAreShownAndFilteredInLocalTime) {
         }
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
 }
 
@@ -501,7 +501,7 @@ TEST_P(RegisterWindow, TheTableReadsThePagesInTurnAsTheOperatorScrolls) {
         }
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
     EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
 }
@@ -557,7 +557,7 @@ TEST(Register, ExportKeepsFormulasFromRunning) {
         EXPECT_EQ(guarded.size(), hostile.size()) << guarded.join(u'|').toStdString();
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
     EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
     EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();
@@ -574,7 +574,7 @@ TEST(Register, OpenedFiguresOtherThanRecordedAreSaid) {
         w.Table->setCurrentIndex(w.Table->model()->index(0, 0));
         return true;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.Messages,
               QStringList{"Ҳисоб-китоб реестрдагидан фарқ қилади: реестрда 223 000 000 ва "
                           "2 000 000, ҳозир 223 000 000 ва 2 230 000."});
@@ -674,7 +674,7 @@ TEST_P(RegisterWindow, TheStatusIsChosenFromAListAndTheFilterFollowsTheEdit) {
             << w.TotalsLabel->text().toStdString();
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
     EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();
     EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
@@ -759,7 +759,7 @@ TEST_P(RegisterWindow, AnEditOverAnotherWorkstationsChangeIsRefusedWithWhoChange
         }
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
     EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
     const TPolicyRecord stored = TRegisterFixture::Records().at(0);
@@ -815,7 +815,7 @@ TEST(Register, AnExportThatFailsPartWayLeavesTheEarlierFile) {
         EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files), (QStringList{"filler", "march.csv"}));
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
 }
 
@@ -842,7 +842,7 @@ TEST(Register, RecordedFiguresAreComparedByTheirValue) {
             w.Table->setCurrentIndex(w.Table->model()->index(0, 0));
             return true;
         };
-        f.Form->N7->trigger();
+        f.Form->RegisterItem->trigger();
         EXPECT_EQ(f.Desktop.Messages.size(), c.Said ? 1 : 0)
             << c.Sum << " " << c.Premium << ": " << f.Desktop.Messages.join(' ').toStdString();
         EXPECT_EQ(f.Form->Label15->text(), u"2 230 000");
@@ -890,7 +890,7 @@ TEST(Register, ARecordSpoiledMeanwhileLeavesTheFilterWhenTheEditIsRefused) {
             << w.TotalsLabel->text().toStdString();
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
     const TPolicyRecord stored = TRegisterFixture::Records().at(0);
     EXPECT_EQ(stored.Note, u"");
@@ -937,7 +937,7 @@ TEST_P(RegisterWindow, AFormNumberEditedMovesTheStockWithIt) {
         EXPECT_EQ(number.data().toString(), QStringLiteral("000119"));
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.Questions,
               QStringList{QStringLiteral("Полис БВ серияли 000102 бланкасидан олинмоқда. Бу бланка "
                                          "ишлатилмаган ва омборга қайтадими?\n\n«Ҳа» — омборга "
@@ -1035,7 +1035,7 @@ TEST(Register, TheFirstStartOnAnOlderRegisterShowsTheUpgradesProgress) {
         EXPECT_EQ(w.Table->model()->index(0, 13).data().toString(), u"Алиев");
         return false;
     };
-    f.Form->N7->trigger();
+    f.Form->RegisterItem->trigger();
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
     EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
     EXPECT_TRUE(f.Desktop.Messages.isEmpty()) << f.Desktop.Messages.join(' ').toStdString();

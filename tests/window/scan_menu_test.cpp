@@ -44,11 +44,11 @@ void OpenFileThen(TFormDriver& d, const QString& file, std::function<bool(QDialo
 
 TEST(ScanMenu, OffersTheFormPictureAndScanAlignmentInTheWindowsLanguage) {
     TFormDriver d;
-    EXPECT_EQ(d.Form->N12->text(), u"Бланк расми");
-    EXPECT_EQ(d.Form->N13->text(), u"Скандан тўғрилаш");
+    EXPECT_EQ(d.Form->FormPictureItem->text(), u"Бланк расми");
+    EXPECT_EQ(d.Form->ScanAlignmentItem->text(), u"Скандан тўғрилаш");
     TFormDriver::Choose(d.Form->ComboBox2, 1);
-    EXPECT_EQ(d.Form->N12->text(), u"Изображение бланка");
-    EXPECT_EQ(d.Form->N13->text(), u"Выравнивание по скану");
+    EXPECT_EQ(d.Form->FormPictureItem->text(), u"Изображение бланка");
+    EXPECT_EQ(d.Form->ScanAlignmentItem->text(), u"Выравнивание по скану");
 }
 
 // A scan of the calibration sheet printed at its true place: without a form origin the dialog
@@ -75,7 +75,7 @@ TEST(ScanMenu, AlignsFromAScanOnceTheFormOriginIsSet) {
         dialog.UseAsReference->click();
         return true;
     });
-    d.Form->N13->trigger();
+    d.Form->ScanAlignmentItem->trigger();
     EXPECT_TRUE(refused);
     ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
     const std::optional<TFormOrigin> reference = settings.FormOrigin();
@@ -91,7 +91,7 @@ TEST(ScanMenu, AlignsFromAScanOnceTheFormOriginIsSet) {
         dialog.Save->click();
         return true;
     });
-    d.Form->N13->trigger();
+    d.Form->ScanAlignmentItem->trigger();
     ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
     const TPrinterAlignment saved = settings.Read(printer).Alignment;
     EXPECT_NEAR(saved.OffsetXMm, 2.5, 0.2);
@@ -134,7 +134,7 @@ TEST(ScanMenu, RefusesAPictureWithTheReason) {
         TFormDriver d;
         TFormDriver::Choose(d.Form->ComboBox2, c.Language);
         OpenFileThen(d, c.File, [](QDialog&) { return false; });
-        d.Form->N13->trigger();
+        d.Form->ScanAlignmentItem->trigger();
         ASSERT_EQ(d.Desktop.Errors.size(), 1) << c.File.toStdString();
         EXPECT_TRUE(d.Desktop.Errors.front().startsWith(ToQString(c.Reason)))
             << d.Desktop.Errors.front().toStdString();
@@ -161,7 +161,7 @@ TEST(ScanMenu, PreviewDrawsThePageOverTheFormPictureWhereItWillPrint) {
     TFormDriver::Choose(d.Form->ComboBox1, 0);
     d.Calculate();
     OpenFileThen(d, scan, [](QDialog&) { return false; });
-    d.Form->N12->trigger();
+    d.Form->FormPictureItem->trigger();
     ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
     EXPECT_FALSE(TFormPictureFile().Load().isEmpty());
 
@@ -228,7 +228,7 @@ TEST(ScanMenu, PreviewDrawsThePageOverTheFormPictureWhereItWillPrint) {
         }
         return false;
     };
-    d.Form->N5->trigger();
+    d.Form->PreviewPageOneItem->trigger();
     EXPECT_EQ(d.Desktop.DialogsShown, 2);
 }
 

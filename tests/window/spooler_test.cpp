@@ -306,8 +306,8 @@ TEST(Spooler, EveryPageIsA4OnAQueueWhoseDefaultIsLetter) {
             EXPECT_EQ(sheet.orientation(), QPageLayout::Portrait);
             return false;
         };
-        f.Form->N5->trigger();
-        f.Form->N6->trigger();
+        f.Form->PreviewPageOneItem->trigger();
+        f.Form->PreviewPageTwoItem->trigger();
         EXPECT_EQ(f.Desktop.DialogsShown, 2);
 
         const TPageLayout pageOne = BuildPageOne(f.PageOneShown());
@@ -320,7 +320,7 @@ TEST(Spooler, EveryPageIsA4OnAQueueWhoseDefaultIsLetter) {
         } pages[] = {
             {"page one", [&f] { QTest::mouseClick(f.Form->Button1, Qt::LeftButton); }, &pageOne},
             {"page two", [&f] { QTest::mouseClick(f.Form->Button2, Qt::LeftButton); }, &pageTwo},
-            {"calibration sheet", [&f] { f.Form->N4->trigger(); }, nullptr},
+            {"calibration sheet", [&f] { f.Form->CalibrationSheetItem->trigger(); }, nullptr},
         };
         for (const auto& page : pages) {
             SCOPED_TRACE(page.Name);
@@ -362,9 +362,9 @@ TEST(Spooler, APrinterWithoutA4SaysSoAndPrintsNothing) {
          [](TQueueFixture& f) { QTest::mouseClick(f.Form->Button1, Qt::LeftButton); }},
         {"page two", true,
          [](TQueueFixture& f) { QTest::mouseClick(f.Form->Button2, Qt::LeftButton); }},
-        {"calibration sheet", true, [](TQueueFixture& f) { f.Form->N4->trigger(); }},
-        {"page one's preview", false, [](TQueueFixture& f) { f.Form->N5->trigger(); }},
-        {"page two's preview", true, [](TQueueFixture& f) { f.Form->N6->trigger(); }},
+        {"calibration sheet", true, [](TQueueFixture& f) { f.Form->CalibrationSheetItem->trigger(); }},
+        {"page one's preview", false, [](TQueueFixture& f) { f.Form->PreviewPageOneItem->trigger(); }},
+        {"page two's preview", true, [](TQueueFixture& f) { f.Form->PreviewPageTwoItem->trigger(); }},
     };
     // A queue of that name may have had jobs before.
     const QString newestJob = NewestJobAttribute(queue.Name, "job-id");

@@ -396,7 +396,7 @@ TEST(RegisterStorePostgres, TheWindowsRegisterComesBackAfterTheServerRestarts) {
         }));
         return false;
     };
-    d.Form->N7->trigger();
+    d.Form->RegisterItem->trigger();
     EXPECT_EQ(rows, 1);
 
     ASSERT_TRUE(Server("stop"));

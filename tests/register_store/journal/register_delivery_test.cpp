@@ -421,7 +421,7 @@ TEST(RegisterDeliveryPostgres, PrintingGoesOnWhileTheServerIsStoppedOrFrozen) {
             ADD_FAILURE() << "a register window opened on a frozen server";
             return false;
         };
-        d.Form->N7->trigger();
+        d.Form->RegisterItem->trigger();
         ASSERT_EQ(d.Desktop.Errors.size(), 1);
         EXPECT_TRUE(d.Desktop.Errors[0].startsWith(
             ToQString(Messages().RegisterNotAnswering).section(u'%', 0, 0)))
