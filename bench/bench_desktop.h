@@ -30,6 +30,7 @@ class TBenchDesktop : public TDesktop {
     bool ExecDialog(QDialog&) override { return confirmDialogs_; }
     QString SaveFileName(QWidget*, const QString&) override { return saveAs_; }
     QString OpenFileName(QWidget*, const QString&) override { return {}; }
+    QString ExistingFolder(QWidget*, const QString&) override { return {}; }
 
   private:
     static void Fail(const QString& text) {

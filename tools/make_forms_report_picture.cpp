@@ -27,6 +27,7 @@ class TPictureDesktop : public TDesktop {
     bool ExecDialog(QDialog&) override { return false; }
     QString SaveFileName(QWidget*, const QString&) override { return {}; }
     QString OpenFileName(QWidget*, const QString&) override { return {}; }
+    QString ExistingFolder(QWidget*, const QString&) override { return {}; }
 };
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "platform/error_guard.h"
 #include "platform/qt_conversions.h"
 #include "register/print_time.h"
+#include "register_store/backup/automatic_backups.h"
 #include "register_store/connection/register_calls.h"
 #include "register_store/journal/register_delivery.h"
 #include "register_store/journal/register_journal.h"
 #include "register_store/schema/sort_index_making.h"
 #include "register_store/stock/form_stock_calls.h"
+#include "texts/backup_texts.h"
 #include "texts/messages.h"
 
 #include <QDir>
@@ -39,6 +41,15 @@ void TRegisterSession::OpenRegister() {
     }
     register_ = std::make_unique<TRegisterCalls>(connection);
     stock_ = std::make_unique<TFormStockCalls>(*register_);
+    if (connection.Driver == u"QSQLITE") {
+        backups_ =
+            std::make_unique<TAutomaticBackups>(connection.Database, BackupFolder(connection));
+        backups_->Finished = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { TellBacklogChanged(); }, Qt::QueuedConnection);
+        };
+        backups_->AtStart();
+    }
 }
 
 void TRegisterSession::OpenJournal(const QString& path) {
@@ -95,6 +106,12 @@ void TRegisterSession::DeliverBeforeClosing() {
     }
 }
 
+void TRegisterSession::BackUpBeforeClosing() {
+    if (backups_) {
+        backups_->AtClosing();
+    }
+}
+
 void TRegisterSession::TellBacklogChanged() {
     if (BacklogChanged) {
         BacklogChanged();
@@ -145,6 +162,11 @@ TBacklogShown TRegisterSession::Backlog() {
         problems << ToQString(Messages().JournalSetAside)
                         .arg(backlog.SetAside)
                         .arg(QDir::toNativeSeparators(journal_->Path()));
+    }
+    if (backups_) {
+        if (const QString failed = backups_->Problem(); !failed.isEmpty()) {
+            problems << ToQString(BackupTexts(MessageLanguage()).AutomaticFailed).arg(failed);
+        }
     }
     for (const TRefusedEntry& refused : backlog.Refused) {
         problems << ToQString(Messages().DeliveryRefused)

@@ -10,6 +10,7 @@
 class QTimer;
 class QWidget;
 class TDesktop;
+class TAutomaticBackups;
 class TFormStockCalls;
 class TRegisterCalls;
 class TRegisterDelivery;
@@ -36,7 +37,8 @@ class TRegisterSession : public QObject {
     TRegisterSession(const TRegisterSession&) = delete;
     TRegisterSession& operator=(const TRegisterSession&) = delete;
 
-    // Opens the calls on the register the settings name and on its stock. Throws
+    // Opens the calls on the register the settings name and on its stock, and begins the day's
+    // backup of an SQLite register that has none yet. Throws
     // TRegisterSettingRefused naming the setting; the session then holds no register, and page
     // one refuses with that reason.
     void OpenRegister();
@@ -72,6 +74,8 @@ class TRegisterSession : public QObject {
     // As the program closes: what was printed goes into the register, if it answers within a
     // few seconds; what does not waits for the next start.
     void DeliverBeforeClosing();
+    // Then, on an SQLite register written while the program ran, the day's backup; waits for it.
+    void BackUpBeforeClosing();
 
   private:
     void AskAboutUnfinishedPrints();
@@ -87,6 +91,8 @@ class TRegisterSession : public QObject {
     QString journalProblem_;
     std::unique_ptr<TRegisterDelivery> delivery_;
     std::unique_ptr<TSortIndexMaking> sortIndexes_;
+    // An SQLite register's automatic backups; none for the office's server.
+    std::unique_ptr<TAutomaticBackups> backups_;
     // Looks at an upgrade's progress every moment while one runs.
     QTimer* upgradeLook_ = nullptr;
 };

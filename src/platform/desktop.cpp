@@ -83,6 +83,10 @@ QString TQtDesktop::OpenFileName(QWidget* owner, const QString& filter) {
     return QFileDialog::getOpenFileName(owner, ApplicationTitle(), QString(), filter);
 }
 
+QString TQtDesktop::ExistingFolder(QWidget* owner, const QString& title) {
+    return QFileDialog::getExistingDirectory(owner, title);
+}
+
 void TQtDesktop::OpenUrl(const QString& address) {
     QDesktopServices::openUrl(QUrl(address));
 }

@@ -38,6 +38,8 @@ class TDesktop {
     // The file to open, chosen in the desktop's open dialog among those `filter` lets through
     // (Qt's filter text); empty when cancelled.
     virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;
+    // A folder, chosen in the desktop's folder dialog titled `title`; empty when cancelled.
+    virtual QString ExistingFolder(QWidget* owner, const QString& title) = 0;
 };
 
 class TQtDesktop : public TDesktop {
@@ -52,6 +54,7 @@ class TQtDesktop : public TDesktop {
     bool ExecDialog(QDialog& dialog) override;
     QString SaveFileName(QWidget* owner, const QString& suggested) override;
     QString OpenFileName(QWidget* owner, const QString& filter) override;
+    QString ExistingFolder(QWidget* owner, const QString& title) override;
 };
 
 // The executable's file name up to its first full stop, every character after the first in

@@ -26,6 +26,13 @@ inline std::chrono::year_month_day ToYearMonthDay(QDate date) {
                                        std::chrono::day(static_cast<unsigned>(date.day())));
 }
 
+// The local time on the computer's clock, to the second.
+inline std::chrono::local_seconds ToLocalSeconds(const QDateTime& time) {
+    const QDateTime local = time.toLocalTime();
+    return std::chrono::local_days(ToYearMonthDay(local.date())) +
+           std::chrono::seconds(local.time().msecsSinceStartOfDay() / 1000);
+}
+
 inline QDate ToQDate(std::chrono::year_month_day date) {
     return QDate(static_cast<int>(date.year()),
                  static_cast<int>(static_cast<unsigned>(date.month())),

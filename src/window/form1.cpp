@@ -2,6 +2,7 @@
 
 #include "alignment/calibration_sheet.h"
 #include "alignment_dialog.h"
+#include "backup_now.h"
 #include "form_stock_dialogs.h"
 #include "form_stock_menu.h"
 #include "installation.h"
@@ -34,6 +35,7 @@
 #include "shared_form_picture.h"
 #include "sheet_detection/calibration_sheet_reader.h"
 #include "stock_report_window.h"
+#include "texts/backup_texts.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 #include "texts/scan_texts.h"
@@ -87,7 +89,9 @@ void TForm1::OpenRegister() {
     try {
         session_->OpenRegister();
     } catch (const TRegisterSettingRefused&) {
+        RegisterMenu->menuAction()->setEnabled(false);
         RegisterItem->setEnabled(false);
+        BackupItem->setEnabled(false);
         FormStockMenu->menuAction()->setEnabled(false);
         throw;
     }
@@ -113,6 +117,14 @@ void TForm1::OpenRegister() {
 
 void TForm1::DeliverBeforeClosing() {
     session_->DeliverBeforeClosing();
+}
+
+void TForm1::BackUpBeforeClosing() {
+    session_->BackUpBeforeClosing();
+}
+
+void TForm1::BackupClick() {
+    BackUpNow(this, desktop_, SelectedLanguage(), session_->Register().Connection());
 }
 
 void TForm1::ShowBacklog() {
@@ -241,6 +253,7 @@ void TForm1::ConnectHandlers() {
     on(FormPictureItem, &QAction::triggered, &TForm1::FormPictureClick);
     on(ScanAlignmentItem, &QAction::triggered, &TForm1::MeasureScanClick);
     on(RegisterItem, &QAction::triggered, &TForm1::RegisterWindowClick);
+    on(BackupItem, &QAction::triggered, &TForm1::BackupClick);
     on(ReceiveFormsItem, &QAction::triggered, &TForm1::ReceiveFormsClick);
     on(WriteOffItem, &QAction::triggered, &TForm1::WriteOffFormClick);
     on(StockReportItem, &QAction::triggered, &TForm1::StockReportClick);
@@ -312,7 +325,10 @@ void TForm1::ApplyLanguage(TLanguage language) {
     const TScanTexts& scanTexts = ScanTexts(language);
     FormPictureItem->setText(ToQString(scanTexts.FormPictureItem));
     ScanAlignmentItem->setText(ToQString(scanTexts.ScanAlignmentItem));
-    RegisterItem->setText(ToQString(RegisterTexts(language).MenuItem));
+    RegisterMenu->setTitle(ToQString(RegisterTexts(language).MenuItem));
+    const TBackupTexts& backupTexts = BackupTexts(language);
+    RegisterItem->setText(ToQString(backupTexts.OpenRegisterItem));
+    BackupItem->setText(ToQString(backupTexts.BackupItem));
     const TStockTexts& stockTexts = StockTexts(language);
     FormStockMenu->setTitle(ToQString(stockTexts.Menu));
     ReceiveFormsItem->setText(ToQString(stockTexts.ReceiveItem));

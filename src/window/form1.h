@@ -93,8 +93,11 @@ class TForm1 : public QMainWindow {
     QAction* PreviewPageTwoItem;
     QAction* FormPictureItem;
     QAction* ScanAlignmentItem;
-    // The register of printed policies, beside the printer menu.
+    // The register of printed policies, beside the printer menu: its window, and a backup of it
+    // made now.
+    QMenu* RegisterMenu;
     QAction* RegisterItem;
+    QAction* BackupItem;
     // The forms of strict accountability: receiving a batch, writing a form off, the usage
     // report.
     QMenu* FormStockMenu;
@@ -117,6 +120,8 @@ class TForm1 : public QMainWindow {
     // As the program closes: what was printed goes into the register, if it answers within a
     // few seconds; what does not waits for the next start.
     void DeliverBeforeClosing();
+    // Then, the day's backup of a register that was written meanwhile.
+    void BackUpBeforeClosing();
     // Fills the window with a record's entries and calculates; says so when the figures come out
     // other than recorded.
     void OpenRecord(const TPolicyRecord& record);
@@ -148,6 +153,7 @@ class TForm1 : public QMainWindow {
     void PreviewPageOneClick();
     void PreviewPageTwoClick();
     void RegisterWindowClick();
+    void BackupClick();
     void ReceiveFormsClick();
     void WriteOffFormClick();
     void StockReportClick();

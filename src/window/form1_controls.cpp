@@ -109,7 +109,9 @@ void TForm1::CreateControls() {
     PreviewPageTwoItem = Named(PrinterMenu->addAction(QString()), "PreviewPageTwoItem");
     FormPictureItem = Named(PrinterMenu->addAction(QString()), "FormPictureItem");
     ScanAlignmentItem = Named(PrinterMenu->addAction(QString()), "ScanAlignmentItem");
-    RegisterItem = Named(MainMenu1->addAction(QString()), "RegisterItem");
+    RegisterMenu = Named(MainMenu1->addMenu(QString()), "RegisterMenu");
+    RegisterItem = Named(RegisterMenu->addAction(QString()), "RegisterItem");
+    BackupItem = Named(RegisterMenu->addAction(QString()), "BackupItem");
     FormStockMenu = Named(MainMenu1->addMenu(QString()), "FormStockMenu");
     ReceiveFormsItem = Named(FormStockMenu->addAction(QString()), "ReceiveFormsItem");
     WriteOffItem = Named(FormStockMenu->addAction(QString()), "WriteOffItem");

@@ -95,6 +95,7 @@ int main(int argc, char* argv[]) {
         form.show();
         status = application.exec();
         form.DeliverBeforeClosing();
+        form.BackUpBeforeClosing();
         Form1 = nullptr;
     }
     // A call the window stopped waiting for may still end: its connection is closed before the

@@ -4,10 +4,12 @@
 
 #include "platform/qt_conversions.h"
 #include "platform/recording_desktop.h"
+#include "register_store/connection/register_connection.h"
 #include "register_store/connection/register_store.h"
 #include "register_store/journal/register_journal.h"
 #include "register_store/store_fixture.h"
 #include "support/own_register.h"
+#include "texts/backup_texts.h"
 #include "texts/messages.h"
 
 #include <QFile>
@@ -92,6 +94,35 @@ TEST(RegisterSession, AJournalThatCannotBeOpenedRefusesPrintingWithItsReason) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), reason);
     }
+}
+
+// The day's backup of the register, which cannot be written where the settings say: the label's
+// tooltip says why, and the program goes on.
+TEST(RegisterSession, AFailedBackupIsSaidBesideTheBacklog) {
+    const TOwnRegister own;
+    { const TRegisterStore made(RegisterConnectionFromSettings()); }
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("a-file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    RegisterSettings().setValue(QStringLiteral("BackupFolder"), file);
+    TRecordingDesktop desktop;
+    QWidget window;
+    {
+        TRegisterSession session(desktop, &window);
+        session.OpenRegister();
+        session.OpenJournal(folder.filePath(QStringLiteral("journal.sqlite")));
+        const QString failed =
+            ToQString(BackupTexts(MessageLanguage()).AutomaticFailed).section(u'%', 0, 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&session, &failed] {
+                return session.Backlog().ToolTip.value_or(QString()).startsWith(failed);
+            },
+            10000))
+            << session.Backlog().ToolTip.value_or(QString()).toStdString();
+        EXPECT_EQ(session.Backlog().Text, QString());
+    }
+    RegisterSettings().remove(QStringLiteral("BackupFolder"));
+    EXPECT_TRUE(desktop.Errors.isEmpty()) << desktop.Errors.join(u'|').toStdString();
 }
 
 } // namespace

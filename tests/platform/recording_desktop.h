@@ -64,6 +64,9 @@ class TRecordingDesktop : public TDesktop {
     // The file the stand-in user opens; empty to cancel.
     QString OpenFrom;
     QString OpenFileName(QWidget*, const QString&) override { return OpenFrom; }
+    // The folder the stand-in user picks; empty to cancel.
+    QString Folder;
+    QString ExistingFolder(QWidget*, const QString&) override { return Folder; }
 
     bool ExecPrintDialog(QPrintDialog& dialog) override {
         Dialogs.append({dialog.options(), dialog.minPage(), dialog.maxPage(), dialog.fromPage(),

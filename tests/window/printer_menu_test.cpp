@@ -45,13 +45,14 @@ struct TMenuFixture : TFormDriver {
 TEST(PrinterMenu, SitsBesideExitInTheWindowsLanguage) {
     TFormDriver d;
     const auto items = [&d] {
-        return QStringList{d.Form->PrinterMenu->title(), d.Form->AlignmentItem->text(), d.Form->CalibrationSheetItem->text(),
-                           d.Form->PreviewPageOneItem->text(), d.Form->PreviewPageTwoItem->text()};
+        return QStringList{d.Form->PrinterMenu->title(), d.Form->AlignmentItem->text(),
+                           d.Form->CalibrationSheetItem->text(), d.Form->PreviewPageOneItem->text(),
+                           d.Form->PreviewPageTwoItem->text()};
     };
     EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->N1), 0);
     EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->PrinterMenu->menuAction()), 1);
-    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->RegisterItem), 2);
-    EXPECT_EQ(d.Form->RegisterItem->text(), u"Реестр");
+    EXPECT_EQ(d.Form->MainMenu1->actions().indexOf(d.Form->RegisterMenu->menuAction()), 2);
+    EXPECT_EQ(d.Form->RegisterMenu->title(), u"Реестр");
     EXPECT_EQ(items(), (QStringList{"Принтер", "Принтерни тўғрилаш", "Калибровка варағи",
                                     "1-бетни олдиндан кўриш", "2-бетни олдиндан кўриш"}));
     TFormDriver::Choose(d.Form->ComboBox2, 1);

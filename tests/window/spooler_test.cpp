@@ -362,9 +362,12 @@ TEST(Spooler, APrinterWithoutA4SaysSoAndPrintsNothing) {
          [](TQueueFixture& f) { QTest::mouseClick(f.Form->Button1, Qt::LeftButton); }},
         {"page two", true,
          [](TQueueFixture& f) { QTest::mouseClick(f.Form->Button2, Qt::LeftButton); }},
-        {"calibration sheet", true, [](TQueueFixture& f) { f.Form->CalibrationSheetItem->trigger(); }},
-        {"page one's preview", false, [](TQueueFixture& f) { f.Form->PreviewPageOneItem->trigger(); }},
-        {"page two's preview", true, [](TQueueFixture& f) { f.Form->PreviewPageTwoItem->trigger(); }},
+        {"calibration sheet", true,
+         [](TQueueFixture& f) { f.Form->CalibrationSheetItem->trigger(); }},
+        {"page one's preview", false,
+         [](TQueueFixture& f) { f.Form->PreviewPageOneItem->trigger(); }},
+        {"page two's preview", true,
+         [](TQueueFixture& f) { f.Form->PreviewPageTwoItem->trigger(); }},
     };
     // A queue of that name may have had jobs before.
     const QString newestJob = NewestJobAttribute(queue.Name, "job-id");
