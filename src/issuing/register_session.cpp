@@ -112,8 +112,9 @@ void TRegisterSession::BackUpBeforeClosing() {
     }
 }
 
+// Without a delivery there is nothing to show: the journal could not be opened, which was said.
 void TRegisterSession::TellBacklogChanged() {
-    if (BacklogChanged) {
+    if (BacklogChanged && delivery_) {
         BacklogChanged();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/qt_conversions.h"
 #include "platform/recording_desktop.h"
+#include "register_store/backup/automatic_backups.h"
 #include "register_store/connection/register_connection.h"
 #include "register_store/connection/register_store.h"
 #include "register_store/journal/register_journal.h"
@@ -12,6 +13,7 @@
 #include "texts/backup_texts.h"
 #include "texts/messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QWidget>
@@ -69,15 +71,23 @@ TEST(RegisterSession, TheStartAsksAboutWhatAnEndedProgramLeftAndTheLabelFollowsI
 }
 
 // A journal that cannot be opened is said as the start goes on; printing then refuses with the
-// same reason, as its policy would go unrecorded.
+// same reason, as its policy would go unrecorded. The day's backup, ending after it, tells the
+// window nothing, as there is no label to show.
 TEST(RegisterSession, AJournalThatCannotBeOpenedRefusesPrintingWithItsReason) {
     const TOwnRegister own;
+    { const TRegisterStore made(RegisterConnectionFromSettings()); }
+    const QString backups = BackupFolder(RegisterConnectionFromSettings());
     const QTemporaryDir folder;
     // A file where the journal's folder would be.
     QFile(folder.filePath(QStringLiteral("not-a-folder"))).open(QIODevice::WriteOnly);
     TRecordingDesktop desktop;
     QWidget window;
     TRegisterSession session(desktop, &window);
+    int told = 0;
+    session.BacklogChanged = [&session, &told] {
+        ++told;
+        session.Backlog();
+    };
     session.OpenRegister();
     QString reason;
     try {
@@ -94,6 +104,11 @@ TEST(RegisterSession, AJournalThatCannotBeOpenedRefusesPrintingWithItsReason) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), reason);
     }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&backups] { return !QDir(backups).entryList({QStringLiteral("*.sqlite")}).isEmpty(); },
+        10000));
+    QTest::qWait(50);
+    EXPECT_EQ(told, 0);
 }
 
 // The day's backup of the register, which cannot be written where the settings say: the label's
