@@ -37,7 +37,8 @@ struct TPageLayout;
 // The program's only window. Its controls are the whole state: the inputs live in the edits,
 // lists and pickers, the figures in four labels, and whether figures are present is told by
 // the print buttons' visibility. Handlers read the controls into the core's records, call the
-// core and write the results back.
+// core or the room that does the act (a policy's issue, the register's session, a dialog of the
+// forms menu) and write the results back.
 class TForm1 : public QMainWindow {
   public:
     explicit TForm1(TDesktop& desktop);
