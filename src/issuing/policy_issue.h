@@ -29,11 +29,14 @@ struct TFormChoice {
     std::optional<TFormNumber> Offered;
 };
 
+// A series' next form in stock, if it has any.
+using TNextInStock = std::function<std::optional<TFormNumber>(const std::u16string&)>;
+
 // Asks the operator which form page one goes on, of the series in stock, the series to show
 // first, and how to find a series' next form in stock; none when the operator cancels.
 using TFormAsking = std::function<std::optional<TFormChoice>(
     const std::vector<std::u16string>& series, const std::u16string& shownFirst,
-    const std::function<std::optional<TFormNumber>(const std::u16string&)>& nextInStock)>;
+    const TNextInStock& nextInStock)>;
 
 // What page one of a policy is printed from: the entries as typed, the page they make, and who
 // prints it on which computer (the printer is the one chosen in the print dialog).

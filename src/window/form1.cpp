@@ -65,9 +65,8 @@ TForm1::TForm1(TDesktop& desktop)
       session_(std::make_unique<TRegisterSession>(desktop, this)),
       issuing_(std::make_unique<TPolicyIssuing>(
           *session_, desktop, this,
-          [this](
-              const std::vector<std::u16string>& series, const std::u16string& shownFirst,
-              const std::function<std::optional<TFormNumber>(const std::u16string&)>& nextInStock) {
+          [this](const std::vector<std::u16string>& series, const std::u16string& shownFirst,
+                 const TNextInStock& nextInStock) {
               return AskForForm(series, shownFirst, nextInStock);
           })) {
     CreateControls();
@@ -160,9 +159,9 @@ void TForm1::NotaryPicked(const QString& name) {
     }
 }
 
-std::optional<TFormChoice> TForm1::AskForForm(
-    const std::vector<std::u16string>& series, const std::u16string& shownFirst,
-    const std::function<std::optional<TFormNumber>(const std::u16string&)>& nextInStock) {
+std::optional<TFormChoice> TForm1::AskForForm(const std::vector<std::u16string>& series,
+                                              const std::u16string& shownFirst,
+                                              const TNextInStock& nextInStock) {
     TFormNumberDialog dialog(this, SelectedLanguage(), series, shownFirst, nextInStock);
     if (!desktop_.ExecDialog(dialog)) {
         return std::nullopt;

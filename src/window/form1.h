@@ -184,9 +184,9 @@ class TForm1 : public QMainWindow {
     void OpenRegister();
     void ShowBacklog();
     // The form page one goes on, chosen in the number dialog; none when cancelled.
-    std::optional<TFormChoice>
-    AskForForm(const std::vector<std::u16string>& series, const std::u16string& shownFirst,
-               const std::function<std::optional<TFormNumber>(const std::u16string&)>& nextInStock);
+    std::optional<TFormChoice> AskForForm(const std::vector<std::u16string>& series,
+                                          const std::u16string& shownFirst,
+                                          const TNextInStock& nextInStock);
     void RefreshNotaryNames();
     // Names the completion offers at most: more than a list shows without scrolling far.
     static constexpr std::size_t kNotaryNamesOffered = 50;

@@ -85,16 +85,16 @@ struct TIssueFixture {
                 TFormChoice{shownFirst, offered ? FormNumberText(*offered) : u"", offered});
         };
     int Asked = 0;
-    TPolicyIssuing Issuing{
-        Session, Desktop, &Window,
-        [this](const std::vector<std::u16string>&, const std::u16string& shownFirst,
-               const std::function<std::optional<TFormNumber>(const std::u16string&)>& next) {
-            // An issue that asks again and again has gone wrong: cancelled.
-            if (++Asked > 5) {
-                return std::optional<TFormChoice>();
-            }
-            return Choose(shownFirst, next(shownFirst));
-        }};
+    bool KeptStockBefore = false;
+    TPolicyIssuing Issuing{Session, Desktop, &Window,
+                           [this](const std::vector<std::u16string>&,
+                                  const std::u16string& shownFirst, const TNextInStock& next) {
+                               // An issue that asks again and again has gone wrong: cancelled.
+                               if (++Asked > 5) {
+                                   return std::optional<TFormChoice>();
+                               }
+                               return Choose(shownFirst, next(shownFirst));
+                           }};
 
     TIssueFixture() {
         Desktop.PdfOutput = Output.filePath(QStringLiteral("printed.pdf"));
@@ -102,8 +102,13 @@ struct TIssueFixture {
         Session.OpenJournal(JournalPath());
         // What an earlier register said in the settings holds until this one answers: the
         // register is asked again at the print.
+        KeptStockBefore = Session.KeepsStock();
         Session.RememberKeepsStock(false);
     }
+    // The settings, which the tests of one run share, as they were.
+    ~TIssueFixture() { Session.RememberKeepsStock(KeptStockBefore); }
+    TIssueFixture(const TIssueFixture&) = delete;
+    TIssueFixture& operator=(const TIssueFixture&) = delete;
 
     QString JournalPath() const { return JournalFolder.filePath(QStringLiteral("journal.sqlite")); }
 
@@ -117,23 +122,9 @@ struct TIssueFixture {
         return {};
     }
 
-    template <typename Call> static auto WithStock(const Call& call) {
-        TRegisterStore store(RegisterConnectionFromSettings());
-        TFormStockStore stock(store);
-        return call(stock);
-    }
-    static void Receive() {
-        WithStock([](TFormStockStore& stock) {
-            TFormBatch batch = ReadBatch(u"АБ", u"01", u"05", 2020y / May / 1, u"17", u"Каримова");
-            stock.Receive(batch);
-            return 0;
-        });
-    }
+    static void Receive() { ReceiveBatch(u"АБ", u"01", u"05"); }
     static std::optional<TFormNumber> NextInStock() {
         return WithStock([](TFormStockStore& stock) { return stock.NextInStock(u"АБ"); });
-    }
-    static std::vector<TPolicyRecord> Records() {
-        return TRegisterStore(RegisterConnectionFromSettings()).All();
     }
     bool Printed() const { return QFileInfo::exists(Desktop.PdfOutput); }
     // Every printed record of the journal gone into the register.
@@ -155,7 +146,7 @@ TEST(PolicyIssue, OnAFormFromStockTheRecordSaysWhoPrintedItWhereAndOnWhichForm) 
     EXPECT_EQ(f.Asked, 1);
     EXPECT_TRUE(f.Printed());
     ASSERT_TRUE(f.Delivered());
-    const std::vector<TPolicyRecord> records = TIssueFixture::Records();
+    const std::vector<TPolicyRecord> records = RegisteredRecords();
     ASSERT_EQ(records.size(), 1u);
     const TPolicyRecord& r = records[0];
     EXPECT_EQ(r.Operator, u"karimova (Дилноза Каримова)");
@@ -180,7 +171,7 @@ TEST(PolicyIssue, WithoutStockNoFormIsAskedFor) {
     EXPECT_EQ(f.Issue(), QString());
     EXPECT_EQ(f.Asked, 0);
     ASSERT_TRUE(f.Delivered());
-    const std::vector<TPolicyRecord> records = TIssueFixture::Records();
+    const std::vector<TPolicyRecord> records = RegisteredRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].FormSeries, u"");
     EXPECT_EQ(records[0].FormNumber, u"");
@@ -195,7 +186,7 @@ TEST(PolicyIssue, AFormTakenMeanwhileIsSaidAndTheNextPrintedOn) {
     const auto offer = f.Choose;
     f.Choose = [&f, offer](const std::u16string& series, std::optional<TFormNumber> offered) {
         if (f.Asked == 1) {
-            TIssueFixture::WithStock([](TFormStockStore& stock) {
+            WithStock([](TFormStockStore& stock) {
                 return stock.Claim(u"АБ", {1, 2}, 2020y / May / 27);
             });
         }
@@ -207,7 +198,7 @@ TEST(PolicyIssue, AFormTakenMeanwhileIsSaidAndTheNextPrintedOn) {
               QStringList{ToQString(
                   FormatText(StockTexts(TLanguage::Uzbek).TakenMeanwhile, {u"АБ", u"01"}))});
     ASSERT_TRUE(f.Delivered());
-    EXPECT_EQ(TIssueFixture::Records().at(0).FormNumber, u"02");
+    EXPECT_EQ(RegisteredRecords().at(0).FormNumber, u"02");
     EXPECT_EQ(TIssueFixture::NextInStock(), (TFormNumber{3, 2}));
 }
 
@@ -336,7 +327,7 @@ TEST(PolicyIssue, EveryWayItStopsLeavesTheJournalAndTheStockRight) {
                        TIssueFixture::NextInStock() == c.NextInStock;
             },
             20000));
-        EXPECT_TRUE(TIssueFixture::Records().empty());
+        EXPECT_TRUE(RegisteredRecords().empty());
     }
 }
 

@@ -2,7 +2,9 @@
 
 // The register against a real SQLite file and a real PostgreSQL server (make test starts one of
 // its own when it runs as root; in CI these tests must run).
+#include "form_stock/form_batch.h"
 #include "register_store/connection/register_store.h"
+#include "register_store/stock/form_stock_store.h"
 #include "support/test_postgres.h"
 
 #include <QProcess>
@@ -165,6 +167,29 @@ class TBothRegisters : public testing::TestWithParam<const char*> {
     QTemporaryDir dir_;
     TRegisterConnection connection_;
 };
+
+// The register the settings name and its stock, as another workstation of the office sees them.
+template <typename Call> auto WithStock(const Call& call) {
+    TRegisterStore store(RegisterConnectionFromSettings());
+    TFormStockStore stock(store);
+    return call(stock);
+}
+
+// A batch of forms received there on 1 May 2020.
+inline void ReceiveBatch(std::u16string_view series, std::u16string_view first,
+                         std::u16string_view last) {
+    using namespace std::chrono;
+    WithStock([&](TFormStockStore& stock) {
+        TFormBatch batch = ReadBatch(series, first, last, 2020y / May / 1, u"17", u"Каримова");
+        stock.Receive(batch);
+        return 0;
+    });
+}
+
+// Every record of the register the settings name, newest first.
+inline std::vector<TPolicyRecord> RegisteredRecords() {
+    return TRegisterStore(RegisterConnectionFromSettings()).All();
+}
 
 inline TPolicyRecord Record(std::u16string name, std::string printed) {
     using namespace std::chrono;

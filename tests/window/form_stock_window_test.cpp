@@ -53,26 +53,6 @@ struct TStockFixture : TOwnRegister, TFormDriver {
         Calculate();
     }
 
-    // The stock as another workstation of the office sees it.
-    template <typename Call> static auto WithStock(const Call& call) {
-        TRegisterStore store(RegisterConnectionFromSettings());
-        TFormStockStore stock(store);
-        return call(stock);
-    }
-
-    static void Receive(std::u16string_view series, std::u16string_view first,
-                        std::u16string_view last) {
-        WithStock([&](TFormStockStore& stock) {
-            TFormBatch batch = ReadBatch(series, first, last, 2020y / May / 1, u"17", u"Каримова");
-            stock.Receive(batch);
-            return 0;
-        });
-    }
-
-    static std::vector<TPolicyRecord> Records() {
-        return TRegisterStore(RegisterConnectionFromSettings()).All();
-    }
-
     // Prints page one; in each number dialog the stand-in operator types the next of `typed`
     // (the offer kept where that is empty), or cancels when none is left.
     void PrintPageOne(QStringList typed = {QString()}) {
@@ -97,7 +77,7 @@ TEST(FormNumbering, WithNoStockReceivedNothingIsAskedAndNoNumberRecorded) {
     f.PrintPageOne();
     EXPECT_EQ(f.Desktop.DialogsShown, 0);
     EXPECT_TRUE(f.Desktop.Errors.isEmpty()) << f.Desktop.Errors.join(' ').toStdString();
-    const auto records = TStockFixture::Records();
+    const auto records = RegisteredRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].FormSeries, u"");
     EXPECT_EQ(records[0].FormNumber, u"");
@@ -105,7 +85,7 @@ TEST(FormNumbering, WithNoStockReceivedNothingIsAskedAndNoNumberRecorded) {
 
 TEST(FormNumbering, TheLowestFormInStockIsOfferedAndTheOneTypedTaken) {
     TStockFixture f;
-    TStockFixture::Receive(u"АБ", u"0012345", u"0012350");
+    ReceiveBatch(u"АБ", u"0012345", u"0012350");
     // Confirmed as offered; then the form actually loaded typed; then one already used typed,
     // refused, and the next offered and confirmed.
     f.PrintPageOne();
@@ -116,7 +96,7 @@ TEST(FormNumbering, TheLowestFormInStockIsOfferedAndTheOneTypedTaken) {
                                      QStringLiteral("АБ 0012346"), QStringLiteral("АБ 0012346")}));
     EXPECT_EQ(f.Desktop.Messages, QStringList{QStringLiteral("АБ серияли 0012345 бланкаси омборда "
                                                              "эмас: у аллақачон берилган")});
-    const auto records = TStockFixture::Records();
+    const auto records = RegisteredRecords();
     ASSERT_EQ(records.size(), 3u);
     // Newest first.
     EXPECT_EQ(records[0].FormNumber, u"0012346");
@@ -125,7 +105,7 @@ TEST(FormNumbering, TheLowestFormInStockIsOfferedAndTheOneTypedTaken) {
     for (const TPolicyRecord& record : records) {
         EXPECT_EQ(record.FormSeries, u"АБ");
     }
-    EXPECT_EQ(TStockFixture::WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }),
+    EXPECT_EQ(WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }),
               (TFormNumber{12347, 7}));
 }
 
@@ -133,14 +113,14 @@ TEST(FormNumbering, TheLowestFormInStockIsOfferedAndTheOneTypedTaken) {
 // and offered the next.
 TEST(FormNumbering, AFormTakenMeanwhileIsSaidAndTheNextOffered) {
     TStockFixture f;
-    TStockFixture::Receive(u"АБ", u"01", u"05");
+    ReceiveBatch(u"АБ", u"01", u"05");
     bool taken = false;
     f.Desktop.OnDialog = [&](QDialog& dialog) {
         auto& numbering = dynamic_cast<TFormNumberDialog&>(dialog);
         f.Offers << numbering.Number->text();
         if (!taken) {
             taken = true;
-            TStockFixture::WithStock([](TFormStockStore& stock) {
+            WithStock([](TFormStockStore& stock) {
                 return stock.Claim(u"АБ", {1, 2}, 2020y / May / 27);
             });
         }
@@ -152,18 +132,18 @@ TEST(FormNumbering, AFormTakenMeanwhileIsSaidAndTheNextOffered) {
     EXPECT_EQ(f.Desktop.Messages,
               QStringList{QStringLiteral("АБ серияли 01 бланкасини шу орада бошқа компьютер "
                                          "олди: кейингиси таклиф қилинади")});
-    EXPECT_EQ(TStockFixture::Records().at(0).FormNumber, u"02");
+    EXPECT_EQ(RegisteredRecords().at(0).FormNumber, u"02");
 }
 
 // Cancelled, nothing is printed and no form spent; a page the printer never took gives its form
 // back to stock.
 TEST(FormNumbering, NoFormIsSpentWhenNothingIsPrinted) {
     TStockFixture f;
-    TStockFixture::Receive(u"АБ", u"01", u"05");
+    ReceiveBatch(u"АБ", u"01", u"05");
     f.PrintPageOne({});
     EXPECT_EQ(f.Desktop.DialogsShown, 1);
     EXPECT_FALSE(QFileInfo::exists(f.Desktop.PdfOutput));
-    EXPECT_TRUE(TStockFixture::Records().empty());
+    EXPECT_TRUE(RegisteredRecords().empty());
 
     f.Desktop.PdfOutput = QStringLiteral("/nonexistent-dir/printed.pdf");
     {
@@ -171,15 +151,15 @@ TEST(FormNumbering, NoFormIsSpentWhenNothingIsPrinted) {
         f.PrintPageOne();
     }
     EXPECT_EQ(f.Desktop.Errors.size(), 1);
-    EXPECT_TRUE(TStockFixture::Records().empty());
-    EXPECT_EQ(TStockFixture::WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }),
+    EXPECT_TRUE(RegisteredRecords().empty());
+    EXPECT_EQ(WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }),
               (TFormNumber{1, 2}));
 }
 
 // A number typed without its zeros and refused is said as it is printed on the form.
 TEST(FormNumbering, ARefusedNumberIsSaidAsPrinted) {
     TStockFixture f;
-    TStockFixture::Receive(u"АБ", u"0000001", u"0000005");
+    ReceiveBatch(u"АБ", u"0000001", u"0000005");
     f.PrintPageOne();
     f.PrintPageOne({QStringLiteral("1"), QStringLiteral("9")});
     EXPECT_EQ(f.Desktop.Messages,
@@ -192,7 +172,7 @@ TEST(FormNumbering, ARefusedNumberIsSaidAsPrinted) {
 // its wait and prints nothing, and the claim, answered after that, leaves no form issued.
 TEST(FormNumbering, AClaimAnsweredAfterTheWindowGaveUpLeavesTheFormInStock) {
     TStockFixture f;
-    TStockFixture::Receive(u"АБ", u"01", u"05");
+    ReceiveBatch(u"АБ", u"01", u"05");
     std::optional<TDirectConnection> holder;
     f.Desktop.OnDialog = [&holder](QDialog&) {
         holder.emplace(RegisterConnectionFromSettings());
@@ -209,13 +189,12 @@ TEST(FormNumbering, AClaimAnsweredAfterTheWindowGaveUpLeavesTheFormInStock) {
     holder.reset();
     EXPECT_TRUE(QTest::qWaitFor(
         [] {
-            return TStockFixture::WithStock([](TFormStockStore& s) {
-                       return s.NextInStock(u"АБ");
-                   }) == TFormNumber{1, 2};
+            return WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }) ==
+                   TFormNumber{1, 2};
         },
         20000));
     EXPECT_FALSE(QFileInfo::exists(f.Desktop.PdfOutput));
-    EXPECT_TRUE(TStockFixture::Records().empty());
+    EXPECT_TRUE(RegisteredRecords().empty());
 }
 
 // Another program of the account that ended (killed) after it claimed a form: before its page
@@ -230,12 +209,12 @@ TEST(FormNumbering, AFormClaimedByAProgramThatEndedGoesBackUnlessItCameOut) {
           TCase{"no form came out", true, false}, TCase{"the form came out", true, true}}) {
         SCOPED_TRACE(c.Name);
         const TOwnRegister own;
-        TStockFixture::Receive(u"АБ", u"01", u"05");
+        ReceiveBatch(u"АБ", u"01", u"05");
         const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         {
             TRegisterJournal ended(TRegisterJournal::DefaultPath());
             ended.Claiming({uid, u"АБ", {1, 2}});
-            TStockFixture::WithStock([&uid](TFormStockStore& stock) {
+            WithStock([&uid](TFormStockStore& stock) {
                 return stock.Claim(u"АБ", {1, 2}, 2020y / May / 27, uid);
             });
             if (c.Recorded) {
@@ -252,11 +231,10 @@ TEST(FormNumbering, AFormClaimedByAProgramThatEndedGoesBackUnlessItCameOut) {
         const TFormNumber next = c.CameOut ? TFormNumber{2, 2} : TFormNumber{1, 2};
         EXPECT_TRUE(QTest::qWaitFor(
             [&next] {
-                return TStockFixture::WithStock(
-                           [](TFormStockStore& s) { return s.NextInStock(u"АБ"); }) == next;
+                return WithStock([](TFormStockStore& s) { return s.NextInStock(u"АБ"); }) == next;
             },
             20000));
-        const auto records = TStockFixture::Records();
+        const auto records = RegisteredRecords();
         ASSERT_EQ(records.size(), c.CameOut ? 1u : 0u);
         if (c.CameOut) {
             EXPECT_EQ(records[0].FormNumber, u"01");
@@ -317,7 +295,7 @@ TEST(FormStockMenu, ReceiveSpoilAndReport) {
 // over the receiving dialog, which stays open with what was typed; put right, it is received.
 TEST(FormStockMenu, TheReceivingDialogStaysOpenWithItsEntriesWhenRefused) {
     TStockFixture f;
-    TStockFixture::Receive(u"АБ", u"0012345", u"0012354");
+    ReceiveBatch(u"АБ", u"0012345", u"0012354");
     const struct {
         int Language;
         QString Note, ReceivedBy, Error;
@@ -353,8 +331,7 @@ TEST(FormStockMenu, TheReceivingDialogStaysOpenWithItsEntriesWhenRefused) {
             return false;
         };
         f.Form->ReceiveFormsItem->trigger();
-        EXPECT_EQ(TStockFixture::WithStock([](TFormStockStore& s) { return s.Batches(); }).size(),
-                  1u);
+        EXPECT_EQ(WithStock([](TFormStockStore& s) { return s.Batches(); }).size(), 1u);
     }
 
     // Put right in the dialog still open: received.
@@ -374,7 +351,7 @@ TEST(FormStockMenu, TheReceivingDialogStaysOpenWithItsEntriesWhenRefused) {
     };
     f.Form->ReceiveFormsItem->trigger();
     EXPECT_EQ(f.Desktop.Errors.size(), 1);
-    const auto batches = TStockFixture::WithStock([](TFormStockStore& s) { return s.Batches(); });
+    const auto batches = WithStock([](TFormStockStore& s) { return s.Batches(); });
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[1].Range(), (TNumberRange{12355, 12360, 7}));
 }
@@ -383,7 +360,7 @@ TEST(FormStockMenu, TheReceivingDialogStaysOpenWithItsEntriesWhenRefused) {
 // added.
 TEST(FormStockMenu, TheWriteOffDialogStaysOpenWithItsEntriesWhenRefused) {
     TStockFixture f;
-    TStockFixture::Receive(u"АБ", u"0012345", u"0012354");
+    ReceiveBatch(u"АБ", u"0012345", u"0012354");
     f.Desktop.OnDialog = [&f](QDialog& dialog) {
         auto& writeOff = dynamic_cast<TWriteOffDialog&>(dialog);
         TFormDriver::Retype(writeOff.Series, QStringLiteral("АБ"));
@@ -399,7 +376,7 @@ TEST(FormStockMenu, TheWriteOffDialogStaysOpenWithItsEntriesWhenRefused) {
     };
     f.Form->WriteOffItem->trigger();
     EXPECT_EQ(f.Desktop.Errors.size(), 1);
-    const auto forms = TStockFixture::WithStock([](TFormStockStore& s) { return s.Forms(); });
+    const auto forms = WithStock([](TFormStockStore& s) { return s.Forms(); });
     const auto spoiled = std::find_if(forms.begin(), forms.end(), [](const TStockForm& form) {
         return form.State == TFormState::Spoiled;
     });
@@ -412,7 +389,7 @@ TEST(FormStockMenu, TheWriteOffDialogStaysOpenWithItsEntriesWhenRefused) {
 // whole.
 TEST(StockReportWindow, ThePeriodIsTyped) {
     const TOwnRegister data;
-    TStockFixture::Receive(u"АБ", u"0012345", u"0012354");
+    ReceiveBatch(u"АБ", u"0012345", u"0012354");
     TRecordingDesktop desktop;
     TRegisterCalls calls(RegisterConnectionFromSettings());
     TFormStockCalls stock(calls);
@@ -444,8 +421,8 @@ TEST(StockReportWindow, ThePeriodIsTyped) {
 // pdftotext, and a CSV read back apart from its writer; the printout goes to the printer chosen.
 TEST(StockReportWindow, PdfCsvAndPrintoutHoldTheReport) {
     const TOwnRegister data;
-    TStockFixture::Receive(u"АБ", u"0012345", u"0012354");
-    TStockFixture::WithStock([](TFormStockStore& stock) {
+    ReceiveBatch(u"АБ", u"0012345", u"0012354");
+    WithStock([](TFormStockStore& stock) {
         stock.Claim(u"АБ", {12345, 7}, 2027y / March / 2);
         stock.MarkSpoiled({u"АБ", {12345, 7}}, u"=замялся", 2027y / March / 3);
         return 0;
