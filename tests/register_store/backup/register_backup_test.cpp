@@ -149,8 +149,12 @@ TEST(AutomaticBackups, OneAtTheDaysFirstStartAndOneAtClosingAfterAWrite) {
         QFile file(QDir(folder).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // Today's, whatever year the test runs in.
     const auto backups = [&folder] {
-        return QDir(folder).entryList({QStringLiteral("register-2026-*")}, QDir::Files, QDir::Name);
+        QStringList made =
+            QDir(folder).entryList({QStringLiteral("register-*")}, QDir::Files, QDir::Name);
+        made.removeIf([](const QString& name) { return name.startsWith(u"register-2025-"); });
+        return made;
     };
     {
         TAutomaticBackups run(RegisterFile(), folder);
