@@ -12,6 +12,7 @@
 #include "register_store/stock/form_stock_calls.h"
 #include "texts/backup_texts.h"
 #include "texts/messages.h"
+#include "texts/recovery_texts.h"
 
 #include <QDir>
 #include <QStringList>
@@ -39,6 +40,16 @@ void TRegisterSession::OpenRegister() {
         journalProblem_ = QString::fromUtf8(e.what());
         throw;
     }
+    if (connection.Driver == u"QSQLITE") {
+        try {
+            recovery_ =
+                RecoverRegisterAtStart(desktop_, window_, connection, BackupFolder(connection));
+        } catch (const TRegisterError& e) {
+            recovery_ = TRegisterRecovery::LeftClosed;
+            connection.MustExist = true;
+            desktop_.ShowError(window_, QString::fromUtf8(e.what()));
+        }
+    }
     register_ = std::make_unique<TRegisterCalls>(connection);
     stock_ = std::make_unique<TFormStockCalls>(*register_);
     if (connection.Driver == u"QSQLITE") {
@@ -64,6 +75,16 @@ void TRegisterSession::OpenJournal(const QString& path) {
     delivery_->Changed = [this] { TellBacklogChanged(); };
     delivery_->OnDelivered = [this] {
         if (RecordsDelivered) {
+            RecordsDelivered();
+        }
+    };
+    delivery_->OnRefilled = [this](const TRegisterDelivery::TRefill& refill) {
+        if (recovery_ == TRegisterRecovery::Restored) {
+            recovery_ = TRegisterRecovery::None;
+            desktop_.ShowMessage(
+                window_, ToQString(RecoveryTexts(MessageLanguage()).CameBack).arg(refill.Given));
+        }
+        if (refill.Given > 0 && RecordsDelivered) {
             RecordsDelivered();
         }
     };
@@ -168,6 +189,12 @@ TBacklogShown TRegisterSession::Backlog() {
         if (const QString failed = backups_->Problem(); !failed.isEmpty()) {
             problems << ToQString(BackupTexts(MessageLanguage()).AutomaticFailed).arg(failed);
         }
+    }
+    if (const auto& refill = delivery_->LastRefill(); refill && refill->Given > 0) {
+        problems << ToQString(RecoveryTexts(MessageLanguage()).Refilled)
+                        .arg(QString::fromStdString(
+                            ShortLocalTime(refill->AtUtc.toStdString(), LocalUtcOffsets())))
+                        .arg(refill->Given);
     }
     for (const TRefusedEntry& refused : backlog.Refused) {
         problems << ToQString(Messages().DeliveryRefused)

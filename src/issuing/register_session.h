@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register_recovery.h"
+
 #include <QObject>
 #include <QString>
 
@@ -38,7 +40,10 @@ class TRegisterSession : public QObject {
     TRegisterSession& operator=(const TRegisterSession&) = delete;
 
     // Opens the calls on the register the settings name and on its stock, and begins the day's
-    // backup of an SQLite register that has none yet. Throws
+    // backup of an SQLite register that has none yet. An SQLite register found lost or damaged
+    // is first set aside and, as the operator chooses, restored from its newest sound backup or
+    // begun anew; the journal then refills it and the operator is told how many records came
+    // back. Throws
     // TRegisterSettingRefused naming the setting; the session then holds no register, and page
     // one refuses with that reason.
     void OpenRegister();
@@ -93,6 +98,9 @@ class TRegisterSession : public QObject {
     std::unique_ptr<TSortIndexMaking> sortIndexes_;
     // An SQLite register's automatic backups; none for the office's server.
     std::unique_ptr<TAutomaticBackups> backups_;
+    // What the start did about a lost or damaged register: once restored, the operator is told
+    // what the journal gave it back.
+    TRegisterRecovery recovery_ = TRegisterRecovery::None;
     // Looks at an upgrade's progress every moment while one runs.
     QTimer* upgradeLook_ = nullptr;
 };

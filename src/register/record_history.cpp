@@ -47,6 +47,9 @@ std::u16string FieldShown(std::string_view key, TLanguage language) {
     if (key == kRecordedBeforeHistoryKey) {
         return std::u16string(texts.RecordedBeforeHistoryEvent);
     }
+    if (key == kRestoredFromJournalKey) {
+        return std::u16string(texts.RestoredFromJournalEvent);
+    }
     const TFieldInfo* info = InfoOfKey(key);
     return info != nullptr ? std::u16string(texts.Columns.at(info->Column)) : FromAscii(key);
 }

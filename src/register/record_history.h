@@ -15,11 +15,13 @@ enum class TRecordField { FormSeries, FormNumber, Status, SpoiledReason, Note };
 // The field a column of the register's table edits, if it edits one.
 std::optional<TRecordField> FieldOfColumn(std::size_t column);
 
-// The name a record's history keeps a field under ("form_number"…). Two more names stand for no
-// field: the record was recorded, or was already in the register when its history began.
+// The name a record's history keeps a field under ("form_number"…). Three more names stand for
+// no field: the record was recorded, was already in the register when its history began, or was
+// recorded again from the journal of the workstation that printed it after the register lost it.
 std::string_view FieldKey(TRecordField field);
 inline constexpr std::string_view kRecordedKey = "recorded";
 inline constexpr std::string_view kRecordedBeforeHistoryKey = "recorded_before_history";
+inline constexpr std::string_view kRestoredFromJournalKey = "restored_from_journal";
 
 // A field's value as the history keeps it, the same whatever the window's language: the texts as
 // they are, the status as "issued" or "spoiled" (one outside the list as its number).
@@ -35,7 +37,7 @@ struct TRecordChange {
     std::string ChangedAtUtc{};
     // The workstation's user and name, as the workstation gave them.
     std::u16string User{}, Workstation{};
-    std::string Field{}; // a FieldKey, kRecordedKey or kRecordedBeforeHistoryKey
+    std::string Field{}; // a FieldKey, or one of the three keys of no field
     std::u16string OldValue{}, NewValue{};
     // The database's user that made the change, as the database knows it: empty where the
     // register does not tell (an SQLite file, lines written before it told).

@@ -164,6 +164,7 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
                            u"Аввал", u"Кейин"},
         .RecordedEvent = u"Реестрга ёзилди",
         .RecordedBeforeHistoryEvent = u"Тарих юритилишидан олдин реестрга ёзилган",
+        .RestoredFromJournalEvent = u"Иш жойи журналидан реестрга қайта ёзилди",
     },
     {
         .MenuItem = u"Реестр",
@@ -214,6 +215,7 @@ constexpr std::array<TRegisterTexts, 2> kRegisterTexts{{
                            u"Было", u"Стало"},
         .RecordedEvent = u"Записан в реестр",
         .RecordedBeforeHistoryEvent = u"Записан в реестр до начала ведения истории",
+        .RestoredFromJournalEvent = u"Вновь записан в реестр из журнала рабочего места",
     },
 }};
 

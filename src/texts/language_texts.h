@@ -85,9 +85,10 @@ struct TRegisterTexts {
     // database's), on which workstation, what changed, from what, to what.
     std::u16string_view HistoryCaption;
     std::array<std::u16string_view, 7> HistoryColumns;
-    // What a history line says instead of a field: the record was recorded, or was already in
-    // the register when its history began to be kept (what was edited before is not known).
-    std::u16string_view RecordedEvent, RecordedBeforeHistoryEvent;
+    // What a history line says instead of a field: the record was recorded, was already in the
+    // register when its history began to be kept (what was edited before is not known), or was
+    // recorded again from the printing workstation's journal after the register lost it.
+    std::u16string_view RecordedEvent, RecordedBeforeHistoryEvent, RestoredFromJournalEvent;
 };
 
 const TRegisterTexts& RegisterTexts(TLanguage language);

@@ -20,21 +20,6 @@ namespace {
 
 using namespace std::chrono;
 
-struct TBackupFile {
-    QString Path;
-    local_seconds Made;
-};
-
-std::vector<TBackupFile> BackupsIn(const QString& folder) {
-    std::vector<TBackupFile> found;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        if (const auto made = BackupMadeAt(name.toStdString())) {
-            found.push_back({QDir(folder).filePath(name), *made});
-        }
-    }
-    return found;
-}
-
 std::vector<local_seconds> Times(const std::vector<TBackupFile>& backups) {
     std::vector<local_seconds> times;
     for (const TBackupFile& b : backups) {
@@ -55,6 +40,16 @@ QDateTime LastWritten(const QString& registerFile) {
 }
 
 } // namespace
+
+std::vector<TBackupFile> BackupsIn(const QString& folder) {
+    std::vector<TBackupFile> found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        if (const auto made = BackupMadeAt(name.toStdString())) {
+            found.push_back({QDir(folder).filePath(name), *made});
+        }
+    }
+    return found;
+}
 
 QString BackupFolder(const TRegisterConnection& connection) {
     const QString set = RegisterSettings().value(QStringLiteral("BackupFolder")).toString();

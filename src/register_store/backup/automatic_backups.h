@@ -4,11 +4,22 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct TRegisterConnection;
+
+// An automatic backup in the folder, and the local time it was made, as its name says.
+struct TBackupFile {
+    QString Path;
+    std::chrono::local_seconds Made;
+};
+
+// The automatic backups in the folder, in no order; files of other names are not among them.
+std::vector<TBackupFile> BackupsIn(const QString& folder);
 
 // The folder the register's settings name for its automatic backups (BackupFolder), or "backups"
 // beside the register's file.

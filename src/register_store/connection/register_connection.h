@@ -12,6 +12,10 @@ struct TRegisterConnection {
     int Port = 5432;
     QString User;
     QString SslMode; // PostgreSQL's sslmode: disable, require, verify-full…
+    // An SQLite file set aside as damaged and not yet restored is not made anew in its place: the
+    // register stays out of reach, as a server that is away, and what is printed waits in the
+    // journal.
+    bool MustExist = false;
     // What messages name it by: the file, or user@host:port/database.
     QString Name() const;
 };

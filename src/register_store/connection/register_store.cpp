@@ -10,6 +10,7 @@
 #include "sql_statements.h"
 #include "sql_transaction.h"
 #include "texts/messages.h"
+#include "texts/recovery_texts.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -124,6 +125,9 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
         }
         db.setConnectOptions(options);
     } else {
+        if (connection.MustExist && !QFileInfo::exists(connection.Database)) {
+            Fail(connection, ToQString(RecoveryTexts(MessageLanguage()).StaysClosed));
+        }
         // The office's records: this account's alone, the file made so before SQLite opens it.
         KeepFolderPrivate(QFileInfo(connection.Database).absolutePath());
         KeepFilePrivate(connection.Database);
@@ -160,17 +164,17 @@ TRegisterStore::TRegisterStore(const TRegisterConnection& connection, TActingUse
     }
 }
 
-void TRegisterStore::Add(TPolicyRecord& r) {
-    Reconnecting(Database(), [&] {
+bool TRegisterStore::Add(TPolicyRecord& r, TRecordedAs as) {
+    return Reconnecting(Database(), [&] {
         TSqlTransaction transaction(Database());
         if (const std::optional<std::int64_t> id = IdOf(transaction, r.Uid)) {
             // An earlier delivery of the same record went in and its reply was lost.
             transaction.Commit();
             r.Id = *id;
             r.Version = 1;
-            return;
+            return false;
         }
-        const bool historyByDatabase = ClaimActor(transaction);
+        const bool historyByDatabase = ClaimActor(transaction, as);
         Insert(transaction, r);
         NoteNotary(transaction, r);
         if (!historyByDatabase) {
@@ -179,11 +183,28 @@ void TRegisterStore::Add(TPolicyRecord& r) {
                         .ChangedAtUtc = UtcNow().toStdString(),
                         .User = ToU16(actor_.User),
                         .Workstation = ToU16(actor_.Workstation),
-                        .Field = std::string(kRecordedKey)},
+                        .Field = std::string(as == TRecordedAs::RestoredFromJournal
+                                                 ? kRestoredFromJournalKey
+                                                 : kRecordedKey)},
                        r.Id);
         }
         transaction.Commit();
         r.Version = 1;
+        return true;
+    });
+}
+
+std::vector<std::string> TRegisterStore::Lacking(const std::vector<std::string>& uids) {
+    return Reconnecting(Database(), [&] {
+        std::vector<std::string> lacking;
+        for (const std::string& uid : uids) {
+            QSqlQuery q = Run(Database(), QStringLiteral("SELECT 1 FROM policies WHERE uid = ?"),
+                              {Latin1(uid)});
+            if (!q.next()) {
+                lacking.push_back(uid);
+            }
+        }
+        return lacking;
     });
 }
 
@@ -261,13 +282,20 @@ std::optional<std::int64_t> TRegisterStore::IdOf(TSqlTransaction& transaction,
     return q.value(0).toLongLong();
 }
 
-bool TRegisterStore::ClaimActor(TSqlTransaction& transaction) {
+bool TRegisterStore::ClaimActor(TSqlTransaction& transaction, TRecordedAs as) {
     if (!IsPostgres(Database())) {
         return false;
     }
-    transaction.Run(QStringLiteral("SELECT set_config(?, ?, true), set_config(?, ?, true)"),
-                    {QString::fromLatin1(kClaimedUserSetting), actor_.User,
-                     QString::fromLatin1(kClaimedWorkstationSetting), actor_.Workstation});
+    transaction.Run(
+        QStringLiteral(
+            "SELECT set_config(?, ?, true), set_config(?, ?, true), set_config(?, ?, true)"),
+        {QString::fromLatin1(kClaimedUserSetting), actor_.User,
+         QString::fromLatin1(kClaimedWorkstationSetting), actor_.Workstation,
+         QString::fromLatin1(kClaimedRecordedAsSetting),
+         as == TRecordedAs::RestoredFromJournal
+             ? QString::fromLatin1(kRestoredFromJournalKey.data(),
+                                   static_cast<qsizetype>(kRestoredFromJournalKey.size()))
+             : QString()});
     return true;
 }
 

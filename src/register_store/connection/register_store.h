@@ -26,6 +26,10 @@ struct TPageKey {
     std::int64_t Id = 0;
 };
 
+// How a record comes into the register: printed now, or given again from the journal of the
+// workstation that printed it, after the register lost it.
+enum class TRecordedAs { Printed, RestoredFromJournal };
+
 // Records in the order asked for, and where the next page begins when there may be more.
 struct TRegisterPage {
     std::vector<TPolicyRecord> Records;
@@ -50,10 +54,12 @@ class TRegisterStore {
     QSqlDatabase Database() const { return sql_.Database(); }
     const TActingUser& Actor() const { return actor_; }
 
-    // Stores a new record with its "recorded" history line, and gives it its id and version. A
-    // record whose uid the register already holds is not stored again: it gets the id of the one
-    // there.
-    void Add(TPolicyRecord& record);
+    // Stores a new record with its "recorded" history line (which says so when it is restored
+    // from the journal), and gives it its id and version. A record whose uid the register already
+    // holds is not stored again: it gets the id of the one there, and false comes back.
+    bool Add(TPolicyRecord& record, TRecordedAs as = TRecordedAs::Printed);
+    // Of these uids, those the register holds no record of.
+    std::vector<std::string> Lacking(const std::vector<std::string>& uids);
     // Every record, newest first.
     std::vector<TPolicyRecord> All();
     // Up to `limit` records of those the query selects, in its order, after `after` when given:
@@ -92,7 +98,7 @@ class TRegisterStore {
     std::optional<std::int64_t> IdOf(TSqlTransaction& transaction, const std::string& uid);
     // PostgreSQL writes the history itself: the transaction tells it the workstation's user and
     // name, and true comes back. SQLite's history is the program's to write.
-    bool ClaimActor(TSqlTransaction& transaction);
+    bool ClaimActor(TSqlTransaction& transaction, TRecordedAs as = TRecordedAs::Printed);
     void AddHistory(TSqlTransaction& transaction, const TRecordChange& change, std::int64_t id);
     // The edited field written, if the record is still at the version it was read at.
     std::optional<TPolicyRecord> WriteOver(TPolicyRecord edited, TRecordField field,

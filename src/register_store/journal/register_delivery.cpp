@@ -17,13 +17,11 @@ namespace {
 
 constexpr std::chrono::milliseconds kFirstWait{1000};
 
-// A printed policy goes into the register whatever else it holds: a form number the register
-// already gives another record (typed into it by hand) would refuse the record for good and hold
-// up every record after it, so the record goes in without the number, its note saying which.
-void AddKeepingEveryPrint(TRegisterStore& store, TPolicyRecord& record) {
+} // namespace
+
+bool AddKeepingEveryPrint(TRegisterStore& store, TPolicyRecord& record, TRecordedAs as) {
     try {
-        store.Add(record);
-        return;
+        return store.Add(record, as);
     } catch (const TStatementFailed& failure) {
         if (!failure.UniqueViolation() || record.FormNumber.empty()) {
             throw;
@@ -34,10 +32,8 @@ void AddKeepingEveryPrint(TRegisterStore& store, TPolicyRecord& record) {
     record.Note = record.Note.empty() ? note : record.Note + u"; " + note;
     record.FormSeries.clear();
     record.FormNumber.clear();
-    store.Add(record);
+    return store.Add(record, as);
 }
-
-} // namespace
 
 TRegisterDelivery::TRegisterDelivery(TRegisterJournal& journal, TRegisterConnection connection)
     : journal_(journal), connection_(std::move(connection)),
@@ -47,9 +43,18 @@ TRegisterDelivery::TRegisterDelivery(TRegisterJournal& journal, TRegisterConnect
     watchdog_.setInterval(1000);
     connect(&watchdog_, &QTimer::timeout, this, [this] { CheckAnswering(); });
     watchdog_.start();
-    // What an earlier run printed and could not deliver goes first.
+    look_.setInterval(kLookEvery);
+    connect(&look_, &QTimer::timeout, this, [this] { CheckRegisterHolds(); });
+    look_.start();
+    // What an earlier run printed and could not deliver goes first; then the register is asked
+    // whether it still holds what went before.
     QMetaObject::invokeMethod(
-        this, [this] { DeliverNext(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            DeliverNext();
+            CheckRegisterHolds();
+        },
+        Qt::QueuedConnection);
 }
 
 TRegisterDelivery::~TRegisterDelivery() {
@@ -214,12 +219,19 @@ void TRegisterDelivery::Failed(std::uint64_t attempt, const QString& reason) {
 }
 
 void TRegisterDelivery::CheckAnswering() {
-    if (!inFlight_ || thread_->Busy() < kUnanswered) {
+    if ((!inFlight_ && !looking_) || thread_->Busy() < kUnanswered) {
         return;
     }
-    // The thread is left to its call; whatever that call did, the record is tried again.
+    // The thread is left to its call; whatever that call did, the record is tried again, and the
+    // register is looked at again later.
     thread_->Abandon();
     thread_ = std::make_unique<TStoreThread>(connection_);
+    if (looking_) {
+        LookFailed(lookNumber_, {});
+    }
+    if (!inFlight_) {
+        return;
+    }
     Failed(attempt_,
            ToQString(Messages().RegisterNotAnswering)
                .arg(connection_.Name())

@@ -3,14 +3,17 @@
 #include "platform/private_files.h"
 #include "platform/qt_conversions.h"
 #include "register_store/connection/acting_user.h"
+#include "register_store/connection/register_connection.h"
 #include "register_store/connection/sql_statements.h"
 #include "register_store/connection/sql_transaction.h"
 #include "texts/messages.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <limits>
 
@@ -20,8 +23,10 @@ namespace {
 constexpr int kBusyWaitMs = 5000;
 
 // The journal's layout, in SQLite's user_version: 1 added the printing program, the policy's uid,
-// the register's reason for a refusal and the forms claimed.
-constexpr int kJournalVersion = 1;
+// the register's reason for a refusal and the forms claimed; 2 the time a record was delivered.
+constexpr int kJournalVersion = 2;
+
+constexpr int kDefaultKeepDays = 62;
 
 // A claim noted before it is made, and one to go back to stock.
 enum class TClaimState { Claiming = 0, Release = 1 };
@@ -67,6 +72,7 @@ TRegisterJournal::TRegisterJournal(const QString& path)
                                "state INTEGER NOT NULL, queued_at TEXT NOT NULL, "
                                "record BLOB NOT NULL)"));
         Upgrade();
+        ForgetOldDelivered();
         owners_.emplace(path);
     } catch (const TRegisterError& e) {
         throw TRegisterError(ToQString(Messages().JournalUnavailable)
@@ -80,19 +86,41 @@ TRegisterJournal::TRegisterJournal(const QString& path)
 void TRegisterJournal::Upgrade() {
     TSqlTransaction transaction(Database());
     QSqlQuery version = transaction.Run(QStringLiteral("PRAGMA user_version"));
-    if (version.next() && version.value(0).toInt() >= kJournalVersion) {
+    const int found = version.next() ? version.value(0).toInt() : 0;
+    if (found >= kJournalVersion) {
         return;
     }
-    for (const char* sql :
-         {"ALTER TABLE journal ADD COLUMN owner TEXT", "ALTER TABLE journal ADD COLUMN uid TEXT",
-          "ALTER TABLE journal ADD COLUMN reason TEXT",
-          "CREATE TABLE claims (uid TEXT PRIMARY KEY, series TEXT NOT NULL, "
-          "number INTEGER NOT NULL, width INTEGER NOT NULL, owner TEXT NOT NULL, "
-          "state INTEGER NOT NULL, noted_at TEXT NOT NULL)"}) {
-        transaction.Run(QString::fromLatin1(sql));
+    QStringList steps;
+    if (found < 1) {
+        steps << QStringLiteral("ALTER TABLE journal ADD COLUMN owner TEXT")
+              << QStringLiteral("ALTER TABLE journal ADD COLUMN uid TEXT")
+              << QStringLiteral("ALTER TABLE journal ADD COLUMN reason TEXT")
+              << QStringLiteral("CREATE TABLE claims (uid TEXT PRIMARY KEY, series TEXT NOT NULL, "
+                                "number INTEGER NOT NULL, width INTEGER NOT NULL, "
+                                "owner TEXT NOT NULL, state INTEGER NOT NULL, "
+                                "noted_at TEXT NOT NULL)");
+    }
+    steps << QStringLiteral("ALTER TABLE journal ADD COLUMN delivered_at TEXT")
+          << QStringLiteral("CREATE INDEX journal_delivered ON journal (state, delivered_at)");
+    for (const QString& sql : steps) {
+        transaction.Run(sql);
     }
     transaction.Run(QStringLiteral("PRAGMA user_version = %1").arg(kJournalVersion));
     transaction.Commit();
+}
+
+int TRegisterJournal::KeepDays() {
+    bool ok = false;
+    const int days =
+        RegisterSettings().value(QStringLiteral("JournalKeepDays"), kDefaultKeepDays).toInt(&ok);
+    return ok && days >= 0 ? days : kDefaultKeepDays;
+}
+
+void TRegisterJournal::ForgetOldDelivered() {
+    const QString before =
+        QDateTime::currentDateTimeUtc().addDays(-KeepDays()).toString(Qt::ISODate);
+    Change(QStringLiteral("DELETE FROM journal WHERE state = ? AND delivered_at < ?"),
+           {static_cast<int>(TJournalState::Delivered), before});
 }
 
 void TRegisterJournal::Change(const QString& sql, const QVariantList& values) {
@@ -149,7 +177,40 @@ void TRegisterJournal::Forget(std::int64_t seq) {
 }
 
 void TRegisterJournal::Delivered(std::int64_t seq) {
-    Change(QStringLiteral("DELETE FROM journal WHERE seq = ?"), {static_cast<qlonglong>(seq)});
+    Change(QStringLiteral("UPDATE journal SET state = ?, delivered_at = ? WHERE seq = ?"),
+           {static_cast<int>(TJournalState::Delivered), UtcNow(), static_cast<qlonglong>(seq)});
+    ForgetOldDelivered();
+}
+
+std::vector<TPolicyRecord> TRegisterJournal::LatestDelivered(int limit) {
+    std::vector<TPolicyRecord> records;
+    QSqlQuery q = Run(Database(),
+                      QStringLiteral("SELECT record FROM journal WHERE state = ? "
+                                     "ORDER BY delivered_at DESC, seq DESC LIMIT ?"),
+                      {static_cast<int>(TJournalState::Delivered), limit});
+    while (q.next()) {
+        try {
+            records.push_back(RecordFromJson(q.value(0).toByteArray()));
+        } catch (const TRegisterError&) {
+            // A record that cannot be read tells nothing of the register.
+        }
+    }
+    return records;
+}
+
+std::vector<TPolicyRecord> TRegisterJournal::AllDelivered() {
+    std::vector<TPolicyRecord> records;
+    QSqlQuery q =
+        Run(Database(), QStringLiteral("SELECT record FROM journal WHERE state = ? ORDER BY seq"),
+            {static_cast<int>(TJournalState::Delivered)});
+    while (q.next()) {
+        try {
+            records.push_back(RecordFromJson(q.value(0).toByteArray()));
+        } catch (const TRegisterError&) {
+            // Left in the journal as it is, for whoever repairs it.
+        }
+    }
+    return records;
 }
 
 void TRegisterJournal::Refused(std::int64_t seq, const QString& reason) {

@@ -23,8 +23,15 @@ TPolicyRecord RecordFromJson(const QByteArray& json);
 // spooler, or taken and waiting to go into the register.
 // A record that cannot be read (a damaged file) is set aside, kept for whoever repairs it, and
 // holds up nothing; so is one the register refuses for what it holds (a value past its limits),
-// with the register's reason.
-enum class TJournalState { BeingPrinted = 0, Printed = 1, SetAside = 2, Refused = 3 };
+// with the register's reason. A record the register took is kept a while longer, delivered, so
+// that a register that lost it (restored from an older copy) gets it again.
+enum class TJournalState {
+    BeingPrinted = 0,
+    Printed = 1,
+    SetAside = 2,
+    Refused = 3,
+    Delivered = 4
+};
 
 struct TJournalEntry {
     std::int64_t Seq = 0;
@@ -57,10 +64,12 @@ struct TJournalClaim {
 
 // The workstation's own record of what it prints, an SQLite file written through to the disk at
 // every change (synchronous=FULL): a record is here before its page goes to the printer, so
-// neither the program's end nor a register out of reach loses it. Records leave it once the
-// register has them, in the order they were printed. Each record being printed carries the id of
-// the program printing it (several may run on one account): only that program moves it on, and
-// another asks about it only once that program has ended. A form is noted here before it is
+// neither the program's end nor a register out of reach loses it. Records go into the register in
+// the order they were printed, and are kept as delivered for the days the settings say
+// (JournalKeepDays beside the register's settings, 62 by default) after the register took them:
+// a register restored from an older copy is refilled from them. Each record being printed carries
+// the id of the program printing it (several may run on one account): only that program moves it
+// on, and another asks about it only once that program has ended. A form is noted here before it is
 // claimed, so that a claim whose page never came out goes back to stock, if need be later.
 class TRegisterJournal {
   public:
@@ -89,8 +98,17 @@ class TRegisterJournal {
     std::vector<TJournalEntry> AbandonedEntries();
     // The oldest printed record, the next to go into the register.
     std::optional<TJournalEntry> NextToDeliver();
-    // The register has the record: it leaves the journal.
+    // The register has the record: it is kept as delivered, and those delivered longer ago than
+    // the journal keeps them leave it.
     void Delivered(std::int64_t seq);
+    // Records delivered, the latest `limit` of them, newest first: those to ask the register
+    // about. Unreadable ones are left out.
+    std::vector<TPolicyRecord> LatestDelivered(int limit);
+    // Every record the journal keeps as delivered, oldest first, unreadable ones left out: those
+    // to give again to a register that lost some.
+    std::vector<TPolicyRecord> AllDelivered();
+    // How many days a delivered record is kept, as the settings say.
+    static int KeepDays();
     // The register refuses the record for what it holds: set aside with the reason, and the
     // records after it go on.
     void Refused(std::int64_t seq, const QString& reason);
@@ -114,6 +132,8 @@ class TRegisterJournal {
     QSqlDatabase Database() const { return sql_.Database(); }
     void Change(const QString& sql, const QVariantList& values);
     void Upgrade();
+    // Delivered records older than the journal keeps them leave it.
+    void ForgetOldDelivered();
     // The entries in `state`, oldest first, at most `limit`; those that cannot be read are set
     // aside.
     std::vector<TJournalEntry> Entries(TJournalState state, int limit,

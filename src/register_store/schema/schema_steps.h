@@ -17,6 +17,8 @@ QStringList FormStockSchemaStep(bool postgres);
 // which its history lines give beside the database's own user.
 inline constexpr char kClaimedUserSetting[] = "notary_polis.user";
 inline constexpr char kClaimedWorkstationSetting[] = "notary_polis.workstation";
+// Under which a transaction says its record comes again from a workstation's journal.
+inline constexpr char kClaimedRecordedAsSetting[] = "notary_polis.recorded_as";
 
 // The schema step that has PostgreSQL write a record's history itself: the "recorded" line when
 // a record is added and a line for each field a change of it changes, with the version it makes,
@@ -25,6 +27,11 @@ inline constexpr char kClaimedWorkstationSetting[] = "notary_polis.workstation";
 // alone: no database user but the tables' owner may add one. In SQLite, a register of one
 // workstation, the program writes them and the database user is empty.
 QStringList RegisterHistorySchemaStep(bool postgres);
+
+// The schema step that lets a record's "recorded" line say the record was given again from the
+// journal of the workstation that printed it, after the register lost it (restored from an older
+// copy). SQLite's history is the program's to write: nothing changes there.
+QStringList RestoredHistorySchemaStep(bool postgres);
 
 // The schema step that keeps a record's language, territory, term and status within the lists
 // the window shows them from, whoever writes the record. The records already there are left as

@@ -412,6 +412,9 @@ TEST(RegisterPostgresGrants, TheProgramsUserCannotRewriteTheHistory) {
     EXPECT_EQ(administrator.Value(QStringLiteral("SELECT version FROM schema_version")).toInt(), 1);
 }
 
+// The schema's version before the step that has PostgreSQL write the history itself.
+constexpr int kBeforeTheDatabaseWroteTheHistory = 9;
+
 // In an office register the database writes the history: each line names the database user
 // that made the change, whatever the workstation claims, for the program's edits (a line each,
 // no more) and for a change made past the program alike; no one but the tables' owner adds a
@@ -432,7 +435,7 @@ TEST(RegisterPostgresGrants, TheDatabaseWritesTheHistoryNamingItsUser) {
                                 QStringLiteral("DROP FUNCTION policy_history_written()"),
                                 QStringLiteral("ALTER TABLE policy_history DROP COLUMN db_user"),
                                 QStringLiteral("UPDATE schema_version SET version = %1")
-                                    .arg(TRegisterStore::kSchemaVersion - 1)});
+                                    .arg(kBeforeTheDatabaseWroteTheHistory)});
         RunEach(administrator, Naming(kProgramsGrants + kEarlierHistoryGrants, clerkName));
     }
     { TRegisterStore upgraded(*owner); }
