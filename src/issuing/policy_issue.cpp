@@ -14,6 +14,9 @@
 #include "register_store/connection/register_calls.h"
 #include "register_store/journal/register_journal.h"
 #include "register_store/stock/form_stock_calls.h"
+#include "seal/seal_check.h"
+#include "sealing/seal_files.h"
+#include "sealing/seal_settings.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 #include "texts/stock_texts.h"
@@ -62,6 +65,7 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
     // The policy's id in every register, and on the form claimed for it.
     const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     std::optional<TClaimedForm> form;
+    std::optional<TPolicyRecord> sealed;
     bool sent = false;
     const auto beforeSending = [&](const QPrinter& printer, const TPageTransform& transform) {
         if (!AskAboutTextsPastTheEdge(language, layout, printer, transform) ||
@@ -76,7 +80,18 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
             IssuedRecord(policy.Input, policy.Page, place, issued, uid,
                          QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString());
         InJournal(journal, [&] { printing.Begin(record); });
+        sealed = record;
         return true;
+    };
+    // The seal signs the record as the register gets it, the form claimed included; an office
+    // that has not set up its keys prints without one.
+    const auto addedToPage = [&sealed]() -> TPageLayout {
+        const std::optional<TSealSigning> signing = InstalledSigning();
+        if (!signing || !sealed) {
+            return {};
+        }
+        return {SealItems(MakeSeal(SealFieldsOf(*sealed), *signing->Key, signing->Certificate),
+                          SavedSealPlacement())};
     };
     const auto onAccepted = [&](const QPrinter&) {
         sent = true;
@@ -89,8 +104,9 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
         session_.Deliver();
     };
     try {
-        PrintPageImage(layout, QStringLiteral("vedovezi1.bmp"), desktop_, window_, dialog,
-                       alignments, {.BeforeSending = beforeSending, .OnAccepted = onAccepted});
+        PrintPageImage(
+            layout, QStringLiteral("vedovezi1.bmp"), desktop_, window_, dialog, alignments,
+            {.BeforeSending = beforeSending, .AddedToPage = addedToPage, .OnAccepted = onAccepted});
     } catch (...) {
         if (!sent) {
             RunGuarded(desktop_, window_,

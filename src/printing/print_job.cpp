@@ -183,9 +183,15 @@ void PrintPageImage(const TPageLayout& layout, const QString& fileName, TDesktop
     if (hooks.BeforeSending && !hooks.BeforeSending(printer, transform)) {
         return;
     }
+    TPageLayout printed = layout;
+    if (hooks.AddedToPage) {
+        const TPageLayout added = hooks.AddedToPage();
+        DrawLayout(image, added, Qt::black);
+        printed.Items.insert(printed.Items.end(), added.Items.begin(), added.Items.end());
+    }
     KeepPageSize(printer);
     CheckQueueTakesJobs(printer);
-    PrintOnePage(printer, image, layout, transform);
+    PrintOnePage(printer, image, printed, transform);
     CheckJobAccepted(printer);
     if (!PrintsToQueue(printer)) {
         CheckFileWrittenWhole(printer);

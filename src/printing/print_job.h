@@ -19,6 +19,9 @@ struct TPrintHooks {
     // transform the page is to print through, before anything is sent. False, or what it throws,
     // ends the request with nothing printed (false says nothing more).
     std::function<bool(const QPrinter&, const TPageTransform&)> BeforeSending;
+    // Runs after it: what is to be drawn on the page besides the layout, known only once the
+    // printer is chosen (the seal, which names the form claimed then). It is not in the page file.
+    std::function<TPageLayout()> AddedToPage;
     // Runs once the spooler has taken the job, before the page file is deleted; what it throws
     // ends the request like any other error.
     std::function<void(const QPrinter&)> OnAccepted;

@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "platform/desktop.h"
 #include "register_store/connection/store_thread.h"
+#include "seal_commands.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,6 +21,18 @@ struct TCommandLine {
     bool InHome = false;
     // Tools that run without the window: the file each writes or reads, empty when not asked.
     QString CalibrationSheet, MeasureAlignment;
+    // The seal's tools, likewise; the request and the certificate's installing take no file.
+    QString MakeInsurerKey, CertifyWorkstation, RevokeWorkstation, InsurerKey, RevocationList,
+        InstallSealCertificate, VerifySeal;
+    int ValidDays = 365;
+    bool SealRequest = false;
+
+    bool AnyTool() const {
+        return !CalibrationSheet.isEmpty() || !MeasureAlignment.isEmpty() ||
+               !MakeInsurerKey.isEmpty() || !CertifyWorkstation.isEmpty() ||
+               !RevokeWorkstation.isEmpty() || !InstallSealCertificate.isEmpty() ||
+               !VerifySeal.isEmpty() || SealRequest;
+    }
 };
 
 // --help and --version answer and end here, with no display needed.
@@ -51,8 +64,79 @@ TCommandLine ReadCommandLine(int argc, char* argv[]) {
                        "a non-zero status."),
         QStringLiteral("PICTURE"));
     parser.addOption(measureAlignment);
+    const QCommandLineOption makeInsurerKey(
+        QStringLiteral("make-insurer-key"),
+        QStringLiteral("The supervisor's: make the insurer's seal key in FOLDER (insurer.key, the "
+                       "private key, 0600, to be kept off the workstations; insurer.pub, the "
+                       "public key to give verifiers) and print the public key."),
+        QStringLiteral("FOLDER"));
+    const QCommandLineOption certifyWorkstation(
+        QStringLiteral("certify-workstation"),
+        QStringLiteral("The supervisor's: certify the workstation whose REQUEST is given, with "
+                       "--insurer-key, for --valid-days days from today; the certificate is "
+                       "written beside the request."),
+        QStringLiteral("REQUEST"));
+    const QCommandLineOption revokeWorkstation(
+        QStringLiteral("revoke-workstation"),
+        QStringLiteral("The supervisor's: revoke the workstation's CERTIFICATE, adding it to the "
+                       "--revocation-list file, signed anew with --insurer-key."),
+        QStringLiteral("CERTIFICATE"));
+    const QCommandLineOption insurerKey(QStringLiteral("insurer-key"),
+                                        QStringLiteral("The insurer's private key file."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption revocationList(
+        QStringLiteral("revocation-list"),
+        QStringLiteral("The revocation list to add to (made when there is none)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption validDays(QStringLiteral("valid-days"),
+                                       QStringLiteral("How long a certificate is valid (365)."),
+                                       QStringLiteral("DAYS"), QStringLiteral("365"));
+    const QCommandLineOption sealRequest(
+        QStringLiteral("seal-request"),
+        QStringLiteral("Make this workstation's seal key, if it has none, and write its request "
+                       "for a certificate, for the supervisor."));
+    const QCommandLineOption installSealCertificate(
+        QStringLiteral("install-seal-certificate"),
+        QStringLiteral("Install the certificate the supervisor made of this workstation's "
+                       "request: page one is sealed from then on."),
+        QStringLiteral("CERTIFICATE"));
+    const QCommandLineOption verifySeal(
+        QStringLiteral("verify-seal"),
+        QStringLiteral("Check the seal on a scan or a photo of a policy and print the verdict and "
+                       "its fields; status 0 genuine, 2 no seal, 3 forged, 4 altered, 5 unknown "
+                       "issuer, 6 revoked workstation, 1 when it cannot be checked."),
+        QStringLiteral("PICTURE"));
+    for (const QCommandLineOption* option :
+         {&makeInsurerKey, &certifyWorkstation, &revokeWorkstation, &insurerKey, &revocationList,
+          &validDays, &sealRequest, &installSealCertificate, &verifySeal}) {
+        parser.addOption(*option);
+    }
     parser.process(application);
-    return {parser.isSet(home), parser.value(calibrationSheet), parser.value(measureAlignment)};
+    TCommandLine line;
+    line.InHome = parser.isSet(home);
+    line.CalibrationSheet = parser.value(calibrationSheet);
+    line.MeasureAlignment = parser.value(measureAlignment);
+    line.MakeInsurerKey = parser.value(makeInsurerKey);
+    line.CertifyWorkstation = parser.value(certifyWorkstation);
+    line.RevokeWorkstation = parser.value(revokeWorkstation);
+    line.InsurerKey = parser.value(insurerKey);
+    line.RevocationList = parser.value(revocationList);
+    line.InstallSealCertificate = parser.value(installSealCertificate);
+    line.VerifySeal = parser.value(verifySeal);
+    line.SealRequest = parser.isSet(sealRequest);
+    bool days = false;
+    line.ValidDays = parser.value(validDays).toInt(&days);
+    if (!days || line.ValidDays < 1) {
+        parser.showHelp(1);
+    }
+    if ((!line.CertifyWorkstation.isEmpty() || !line.RevokeWorkstation.isEmpty()) &&
+        line.InsurerKey.isEmpty()) {
+        parser.showHelp(1);
+    }
+    if (!line.RevokeWorkstation.isEmpty() && line.RevocationList.isEmpty()) {
+        parser.showHelp(1);
+    }
+    return line;
 }
 
 // The tools draw and read pictures and need fonts, but no screen.
@@ -71,6 +155,26 @@ int RunTool(int argc, char* argv[], const TCommandLine& commandLine) {
     if (!commandLine.MeasureAlignment.isEmpty()) {
         return MeasureAlignmentCommand(commandLine.MeasureAlignment);
     }
+    if (!commandLine.MakeInsurerKey.isEmpty()) {
+        return MakeInsurerKeyCommand(commandLine.MakeInsurerKey);
+    }
+    if (!commandLine.CertifyWorkstation.isEmpty()) {
+        return CertifyWorkstationCommand(commandLine.CertifyWorkstation, commandLine.InsurerKey,
+                                         commandLine.ValidDays);
+    }
+    if (!commandLine.RevokeWorkstation.isEmpty()) {
+        return RevokeWorkstationCommand(commandLine.RevokeWorkstation, commandLine.InsurerKey,
+                                        commandLine.RevocationList);
+    }
+    if (commandLine.SealRequest) {
+        return SealRequestCommand();
+    }
+    if (!commandLine.InstallSealCertificate.isEmpty()) {
+        return InstallSealCertificateCommand(commandLine.InstallSealCertificate);
+    }
+    if (!commandLine.VerifySeal.isEmpty()) {
+        return VerifySealCommand(commandLine.VerifySeal);
+    }
     return 0;
 }
 
@@ -78,7 +182,7 @@ int RunTool(int argc, char* argv[], const TCommandLine& commandLine) {
 
 int main(int argc, char* argv[]) {
     const TCommandLine commandLine = ReadCommandLine(argc, argv);
-    if (!commandLine.CalibrationSheet.isEmpty() || !commandLine.MeasureAlignment.isEmpty()) {
+    if (commandLine.AnyTool()) {
         return RunTool(argc, argv, commandLine);
     }
     QApplication application(argc, argv);

@@ -61,6 +61,10 @@ std::optional<TPolicyRecord> TRegisterCalls::LatestOf(const std::u16string& nota
     return Wait([notaryName](TRegisterStore& store) { return store.LatestOf(notaryName); });
 }
 
+std::optional<TPolicyRecord> TRegisterCalls::ByUid(const std::string& uid) {
+    return Wait([uid](TRegisterStore& store) { return store.ByUid(uid); });
+}
+
 void TRegisterCalls::NotaryNamesLater(const std::u16string& typed, std::size_t limit,
                                       std::function<void(std::vector<std::u16string>)> then) {
     Later([typed, limit](TRegisterStore& store) { return store.NotaryNames(typed, limit); },

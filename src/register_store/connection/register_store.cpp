@@ -514,3 +514,15 @@ std::optional<TPolicyRecord> TRegisterStore::LatestOf(const std::u16string& nota
         return RecordFrom(q);
     });
 }
+
+std::optional<TPolicyRecord> TRegisterStore::ByUid(const std::string& uid) {
+    return Reconnecting(Database(), [&]() -> std::optional<TPolicyRecord> {
+        QSqlQuery q = Run(Database(),
+                          QStringLiteral("SELECT %1 FROM policies WHERE uid = ?").arg(kPolicyColumns),
+                          {Latin1(uid)});
+        if (!q.next()) {
+            return std::nullopt;
+        }
+        return RecordFrom(q);
+    });
+}

@@ -87,6 +87,8 @@ class TRegisterStore {
                                             std::size_t limit = 100);
     // The latest record of a notary, if any.
     std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
+    // The record of the policy with this uid, if the register has it.
+    std::optional<TPolicyRecord> ByUid(const std::string& uid);
 
     // The schema version the code brings a register up to.
     static constexpr int kSchemaVersion = kRegisterSchemaVersion;

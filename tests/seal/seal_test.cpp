@@ -1,0 +1,179 @@
+// The seal's format and its checks: what a verifier anywhere must find of a genuine seal, and of
+// every way one can be wrong.
+#include "register/policy_record.h"
+#include "seal/base45.h"
+#include "seal/certificate.h"
+#include "seal/seal_check.h"
+#include "seal/seal_symbol.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::chrono;
+
+TEST(Base45, TheStandardsExamplesBothWays) {
+    const std::vector<std::pair<std::string, std::string>> examples{{"AB", "BB8"},
+                                                                    {"Hello!!", "%69 VD92EX0"},
+                                                                    {"base-45", "UJCLQE7W581"},
+                                                                    {"ietf!", "QED8WEX0"}};
+    for (const auto& [plain, encoded] : examples) {
+        const std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
+        EXPECT_EQ(Base45Encode(bytes), encoded);
+        EXPECT_EQ(Base45Decode(encoded), bytes) << encoded;
+    }
+    // A character outside the alphabet, a lone last character, a triple past 65535.
+    for (const char* wrong : {"GGW", "A", "ZZZ", "bb8"}) {
+        EXPECT_FALSE(Base45Decode(wrong)) << wrong;
+    }
+}
+
+TEST(TaxpayerNumber, IsTheFirstRunOfExactlyNineDigits) {
+    const std::vector<std::pair<std::u16string, std::string>> cases{
+        {u"СТИР 301234567, МФО 00873, х/р 20208000900123456001", "301234567"},
+        {u"х/р 20208000900123456001 МФО 00873 ИНН:205123456", "205123456"},
+        {u"МФО 00873, х/р 20208000900123456001", ""},
+        {u"1234567890", ""},
+        {u"", ""},
+    };
+    for (const auto& [requisites, number] : cases) {
+        EXPECT_EQ(TaxpayerNumberIn(requisites), number);
+    }
+}
+
+TSealFields Fields() {
+    TPolicyRecord r;
+    r.Uid = "5d0c6f4e-0f57-4c39-9d35-1f0d6b1c2a77";
+    r.PrintedAtUtc = "2027-03-19T09:04:05Z";
+    r.Workstation = u"office-3";
+    r.Territory = TTerritory::City;
+    r.StartDate = 2027y / March / 20;
+    r.EndDate = 2028y / March / 19;
+    r.IssueDate = 2027y / March / 19;
+    r.NotaryName = u"Каримов Алишер Бахтиёрович";
+    r.NotaryRequisites = u"СТИР 301234567, МФО 00873";
+    r.SumDisplay = u"223 000 000";
+    r.PremiumDisplay = u"2 230 000";
+    r.InsurerNameLine = u"\"Кафолат\" суғурта компанияси";
+    r.FormSeries = u"АБ";
+    r.FormNumber = u"0012345";
+    return SealFieldsOf(r);
+}
+
+TEST(SealFields, TheRecordsFieldsAsTheSealKeepsThem) {
+    const TSealFields f = Fields();
+    EXPECT_EQ(UidText(f.PolicyId), "5d0c6f4e-0f57-4c39-9d35-1f0d6b1c2a77");
+    EXPECT_EQ(f.SumTiyin, 22300000000u);
+    EXPECT_EQ(f.PremiumTiyin, 223000000u);
+    EXPECT_EQ(f.TaxpayerNumber, "301234567");
+    EXPECT_EQ(f.PrintedAt, 1805447045);
+    EXPECT_EQ(f.NotaryName, "Каримов Алишер Бахтиёрович");
+    EXPECT_EQ(DecodeSealFields(EncodeSealFields(f)), f);
+    for (const char* uid :
+         {"", "5d0c6f4e0f574c399d351f0d6b1c2a77", "5d0c6f4e-0f57-4c39-9d35-1f0d6b1c2a7g"}) {
+        EXPECT_FALSE(UidBytes(uid)) << uid;
+    }
+}
+
+// An insurer, one of its workstations certified for 2027, and what verifiers are given.
+struct TOffice {
+    TSigningKey Insurer;
+    TSigningKey Workstation;
+    TBytes Certificate =
+        Certify(Insurer, ReadCertificateRequest(MakeCertificateRequest(Workstation, "office-3")),
+                2027y / January / 1, 2027y / December / 31);
+    TBytes Serial = ReadCertificate(Certificate).Certificate.Serial;
+};
+
+TEST(Seal, AGenuineSealAndEveryWayOneIsNot) {
+    const TOffice office;
+    const TSealFields fields = Fields();
+    const std::string seal = MakeSeal(fields, office.Workstation, office.Certificate);
+    ASSERT_TRUE(seal.starts_with("NP1:"));
+    const TPublicKey insurer = office.Insurer.Public();
+
+    const TSealReading genuine = CheckSeal(seal, insurer, {});
+    EXPECT_EQ(genuine.Verdict, TSealVerdict::Genuine);
+    ASSERT_TRUE(genuine.Fields);
+    EXPECT_EQ(*genuine.Fields, fields);
+    ASSERT_TRUE(genuine.Certificate);
+    EXPECT_EQ(genuine.Certificate->Workstation, "office-3");
+
+    EXPECT_EQ(CheckSeal(seal, insurer, {}, fields).Verdict, TSealVerdict::Genuine);
+    TSealFields registered = fields;
+    registered.PremiumTiyin += 100;
+    EXPECT_EQ(CheckSeal(seal, insurer, {}, registered).Verdict, TSealVerdict::Altered);
+
+    EXPECT_EQ(CheckSeal(seal, insurer, {office.Serial}).Verdict, TSealVerdict::Revoked);
+    EXPECT_EQ(CheckSeal(seal, TSigningKey().Public(), {}).Verdict, TSealVerdict::UnknownIssuer);
+
+    // A field changed after signing: the premium, in the payload as it was signed.
+    TCoseSign1 cose = DecodeCose(*Base45Decode(std::string_view(seal).substr(4)));
+    TSealFields changed = fields;
+    changed.PremiumTiyin = 1;
+    cose.Payload = EncodeSealFields(changed);
+    const TSealReading forged = CheckSeal("NP1:" + Base45Encode(EncodeCose(cose)), insurer, {});
+    EXPECT_EQ(forged.Verdict, TSealVerdict::Forged);
+    ASSERT_TRUE(forged.Fields);
+    EXPECT_EQ(forged.Fields->PremiumTiyin, 1u);
+
+    // Signed by a key of its own under a certificate that is genuine.
+    EXPECT_EQ(CheckSeal(MakeSeal(fields, TSigningKey(), office.Certificate), insurer, {}).Verdict,
+              TSealVerdict::Forged);
+    // Printed outside the certificate's year.
+    TSealFields late = fields;
+    late.PrintedAt = 1830297600; // 2028-01-01
+    EXPECT_EQ(
+        CheckSeal(MakeSeal(late, office.Workstation, office.Certificate), insurer, {}).Verdict,
+        TSealVerdict::Forged);
+
+    for (const std::string& text :
+         {std::string("https://example.org"), std::string("NP1:a"), std::string("NP1:")}) {
+        EXPECT_EQ(CheckSeal(text, insurer, {}).Verdict, TSealVerdict::NoSeal) << text;
+    }
+    EXPECT_EQ(
+        CheckSeal("NP1:" + Base45Encode(std::vector<std::uint8_t>{1, 2, 3}), insurer, {}).Verdict,
+        TSealVerdict::Forged);
+}
+
+TEST(Seal, TheRevocationListCountsOnlyWhenTheInsurerSignedIt) {
+    const TOffice office;
+    const TBytes list = MakeRevocationList(office.Insurer, {office.Serial}, 1805447045);
+    EXPECT_EQ(RevokedSerials(list, office.Insurer.Public()), std::vector<TBytes>{office.Serial});
+    EXPECT_THROW(RevokedSerials(list, TSigningKey().Public()), TSealMalformed);
+    const TBytes byAnother = MakeRevocationList(TSigningKey(), {office.Serial}, 1805447045);
+    EXPECT_THROW(RevokedSerials(byAnother, office.Insurer.Public()), TSealMalformed);
+}
+
+TEST(Seal, ARequestNotSignedByTheKeyItAsksForIsRefused) {
+    const TSigningKey workstation;
+    TCoseSign1 request = DecodeCose(MakeCertificateRequest(workstation, "office-3"));
+    request.Signature[0] ^= 1;
+    EXPECT_THROW(ReadCertificateRequest(EncodeCose(request)), TSealMalformed);
+}
+
+// The symbol's bars cover exactly its dark modules, inside the quiet zone.
+TEST(SealSymbol, BarsCoverTheDarkModulesAndNothingElse) {
+    const TOffice office;
+    const std::string seal = MakeSeal(Fields(), office.Workstation, office.Certificate);
+    const TQrSymbol symbol = EncodeQr(seal);
+    ASSERT_GT(symbol.Size, 20);
+    const int module = ModulePixels(symbol, 827); // 35 mm at 600 pixels an inch
+    EXPECT_EQ(module % 2, 0);
+    EXPECT_LE((symbol.Size + 2 * kQuietModules) * module, 827);
+    std::vector<bool> covered(symbol.Dark.size());
+    for (const TPageItem& item : SymbolItems(symbol, 100, 200, module)) {
+        const auto& bar = std::get<TPageBar>(item.Content);
+        const int column = (item.X - 100) / module - kQuietModules;
+        const int row = (item.Y - 200) / module - kQuietModules;
+        ASSERT_EQ(bar.Height, module);
+        for (int c = column; c < column + bar.Width / module; ++c) {
+            covered[static_cast<std::size_t>(row * symbol.Size + c)] = true;
+        }
+    }
+    EXPECT_EQ(covered, symbol.Dark);
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// Page one printed with the workstation's seal, then scanned and photographed, is checked as
+// anyone with the insurer's public key would check it: genuine, altered once the register's
+// record differs, revoked once the supervisor revokes the workstation, of an unknown issuer for
+// another insurer's key, forged when the seal's fields were changed.
+#include "platform/picture_file.h"
+#include "policy/text_encoding.h"
+#include "register_store/connection/register_connection.h"
+#include "register_store/connection/register_store.h"
+#include "seal/base45.h"
+#include "seal/cose_sign1.h"
+#include "seal/seal_check.h"
+#include "seal/seal_placement.h"
+#include "sealing/policy_check.h"
+#include "sealing/seal_files.h"
+#include "sealing/seal_settings.h"
+#include "support/own_register.h"
+#include "support/scratch_directory.h"
+#include "window/form_driver.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The insurer's key pair in the supervisor's folder, and this account's workstation certified by
+// it, its seal's files installed; taken away with the object.
+struct TSealedOffice {
+    QTemporaryDir Supervisor;
+    QString Certificate;
+
+    TSealedOffice() {
+        MakeInsurerKey(Supervisor.path());
+        InstallInsurerKey(Supervisor.filePath(QStringLiteral("insurer.pub")));
+        Certificate =
+            CertifyWorkstation(MakeSealRequest(QStringLiteral("office-3")), InsurerKey(), 30);
+        InstallSealCertificate(Certificate);
+    }
+    ~TSealedOffice() { QDir(SealFolder()).removeRecursively(); }
+    TSealedOffice(const TSealedOffice&) = delete;
+    TSealedOffice& operator=(const TSealedOffice&) = delete;
+
+    QString InsurerKey() const { return Supervisor.filePath(QStringLiteral("insurer.key")); }
+    static void InstallInsurerKey(const QString& publicKey) {
+        const QString installed = QDir(SealFolder()).filePath(QStringLiteral("insurer.pub"));
+        QFile::remove(installed);
+        ASSERT_TRUE(QFile::copy(publicKey, installed));
+    }
+};
+
+// The PDF's page as a scanner at `dpi` gives it.
+TGreyPicture Scanned(const QString& pdf, int dpi) {
+    const QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    QProcess run;
+    run.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+               QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+    EXPECT_TRUE(run.waitForFinished(60000) && run.exitCode() == 0)
+        << run.readAllStandardError().toStdString();
+    return ReadPictureFile(stem + QStringLiteral(".png"));
+}
+
+// A phone's photo of the page: seen a little from the side and turned, soft, and a JPEG.
+TGreyPicture Photographed(const TGreyPicture& scan) {
+    const QImage page = ToQImage(scan);
+    QTransform perspective;
+    QPolygonF from;
+    from << QPointF(0, 0) << QPointF(page.width(), 0) << QPointF(page.width(), page.height())
+         << QPointF(0, page.height());
+    QPolygonF to;
+    to << QPointF(0.04 * page.width(), 0.02 * page.height())
+       << QPointF(0.97 * page.width(), 0.06 * page.height())
+       << QPointF(0.93 * page.width(), 0.97 * page.height())
+       << QPointF(0.01 * page.width(), 0.94 * page.height());
+    EXPECT_TRUE(QTransform::quadToQuad(from, to, perspective));
+    QImage photo(page.size(), QImage::Format_Grayscale8);
+    photo.fill(Qt::darkGray);
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(perspective);
+        painter.drawImage(0, 0, page);
+    }
+    // The lens's softness: down to two thirds and back.
+    photo = photo.scaled(photo.size() * 2 / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .scaled(photo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+    EXPECT_TRUE(photo.save(jpeg, "JPEG", 70));
+    return ReadPictureFile(jpeg);
+}
+
+TRecordByUid InTheRegister() {
+    return [](const std::string& uid) {
+        return TRegisterStore(RegisterConnectionFromSettings()).ByUid(uid);
+    };
+}
+
+TEST(SealedPrint, APrintedPolicyIsCheckedFromItsScanAndItsPhoto) {
+    const TOwnRegister own;
+    const TSealedOffice office;
+    const TScratchDirectory current;
+    const QTemporaryDir output;
+    TFormDriver d;
+    d.Desktop.PdfOutput = output.filePath(QStringLiteral("printed.pdf"));
+    d.FillNotary();
+    TFormDriver::Choose(d.Form->ComboBox1, 0);
+    d.Calculate();
+    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(d.Desktop.Errors.isEmpty()) << d.Desktop.Errors.join(' ').toStdString();
+    ASSERT_TRUE(d.RegisterCaughtUp());
+    const std::vector<TPolicyRecord> records =
+        TRegisterStore(RegisterConnectionFromSettings()).All();
+    ASSERT_EQ(records.size(), 1u);
+    const TPolicyRecord& printed = records[0];
+
+    const TGreyPicture at300 = Scanned(d.Desktop.PdfOutput, 300);
+    for (const auto& [name, picture] :
+         {std::pair{"150 dpi", Scanned(d.Desktop.PdfOutput, 150)}, std::pair{"300 dpi", at300},
+          std::pair{"photo", Photographed(at300)}}) {
+        SCOPED_TRACE(name);
+        const TPolicyCheck check = CheckPolicyPicture(picture, InTheRegister());
+        EXPECT_EQ(check.Reading.Verdict, TSealVerdict::Genuine);
+        ASSERT_TRUE(check.Reading.Fields);
+        EXPECT_EQ(UidText(check.Reading.Fields->PolicyId), printed.Uid);
+        EXPECT_EQ(check.Reading.Fields->PremiumTiyin, 223000000u);
+        EXPECT_EQ(check.Reading.Fields->NotaryName, ToUtf8(printed.NotaryName));
+        ASSERT_TRUE(check.Registered);
+        EXPECT_EQ(check.Registered->Uid, printed.Uid);
+    }
+
+    // The register's record no longer what the seal says.
+    {
+        TRegisterStore store(RegisterConnectionFromSettings());
+        TPolicyRecord edited = printed;
+        edited.FormNumber = u"0099999";
+        store.Edit(edited, TRecordField::FormNumber);
+    }
+    const TPolicyCheck altered = CheckPolicyPicture(at300, InTheRegister());
+    EXPECT_EQ(altered.Reading.Verdict, TSealVerdict::Altered);
+    EXPECT_TRUE(PolicyCheckReport(altered, TLanguage::Russian).contains(u"0099999"))
+        << PolicyCheckReport(altered, TLanguage::Russian).toStdString();
+
+    // The workstation revoked: its seals no longer count.
+    const QString list = QDir(SealFolder()).filePath(QStringLiteral("revoked.cose"));
+    RevokeWorkstation(office.Certificate, office.InsurerKey(), list);
+    EXPECT_EQ(CheckPolicyPicture(at300, {}).Reading.Verdict, TSealVerdict::Revoked);
+    QFile::remove(list);
+
+    // Checked with another insurer's key.
+    const QTemporaryDir other;
+    MakeInsurerKey(other.path());
+    TSealedOffice::InstallInsurerKey(other.filePath(QStringLiteral("insurer.pub")));
+    EXPECT_EQ(CheckPolicyPicture(at300, {}).Reading.Verdict, TSealVerdict::UnknownIssuer);
+}
+
+// A seal whose fields were changed after it was signed, printed as the program prints one, reads
+// as forged; a page without one has no seal.
+TEST(SealedPrint, ASealWithItsFieldsChangedIsForged) {
+    const TSealedOffice office;
+    const std::optional<TSealSigning> signing = InstalledSigning();
+    ASSERT_TRUE(signing);
+    TSealFields fields;
+    fields.NotaryName = "Каримов";
+    fields.PremiumTiyin = 223000000;
+    fields.Start = fields.End = fields.Issue = std::chrono::year(2027) / 1 / 4;
+    fields.PrintedAt = QDateTime::currentSecsSinceEpoch();
+    const std::string seal = MakeSeal(fields, *signing->Key, signing->Certificate);
+    TCoseSign1 cose = DecodeCose(*Base45Decode(std::string_view(seal).substr(4)));
+    fields.PremiumTiyin = 22300;
+    cose.Payload = EncodeSealFields(fields);
+    const std::string forged = "NP1:" + Base45Encode(EncodeCose(cose));
+
+    const auto page = [](const std::string& text) {
+        QImage image(2480, 3508, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        // The page image's 600 pixels an inch drawn at 300.
+        painter.scale(0.5, 0.5);
+        if (!text.empty()) {
+            for (const TPageItem& item : SealItems(text, {.XMm = 40, .YMm = 60, .SizeMm = 35})) {
+                const auto& bar = std::get<TPageBar>(item.Content);
+                painter.fillRect(item.X, item.Y, bar.Width, bar.Height, Qt::black);
+            }
+        }
+        painter.end();
+        return GreyPicture(image);
+    };
+    const TPolicyCheck check = CheckPolicyPicture(page(forged), {});
+    EXPECT_EQ(check.Reading.Verdict, TSealVerdict::Forged);
+    ASSERT_TRUE(check.Reading.Fields);
+    EXPECT_EQ(check.Reading.Fields->PremiumTiyin, 22300u);
+    EXPECT_EQ(CheckPolicyPicture(page(seal), {}).Reading.Verdict, TSealVerdict::Genuine);
+    EXPECT_EQ(CheckPolicyPicture(page({}), {}).Reading.Verdict, TSealVerdict::NoSeal);
+}
+
+} // namespace
