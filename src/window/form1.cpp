@@ -32,6 +32,7 @@
 #include "register_store/journal/register_journal.h"
 #include "register_window.h"
 #include "scan_alignment_dialog.h"
+#include "sealing/policy_check.h"
 #include "shared_form_picture.h"
 #include "sheet_detection/calibration_sheet_reader.h"
 #include "stock_report_window.h"
@@ -39,6 +40,7 @@
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 #include "texts/scan_texts.h"
+#include "texts/seal_texts.h"
 #include "texts/stock_texts.h"
 
 #include <QAction>
@@ -253,6 +255,7 @@ void TForm1::ConnectHandlers() {
     on(ScanAlignmentItem, &QAction::triggered, &TForm1::MeasureScanClick);
     on(RegisterItem, &QAction::triggered, &TForm1::RegisterWindowClick);
     on(BackupItem, &QAction::triggered, &TForm1::BackupClick);
+    on(CheckPolicyItem, &QAction::triggered, &TForm1::CheckPolicyClick);
     on(ReceiveFormsItem, &QAction::triggered, &TForm1::ReceiveFormsClick);
     on(WriteOffItem, &QAction::triggered, &TForm1::WriteOffFormClick);
     on(StockReportItem, &QAction::triggered, &TForm1::StockReportClick);
@@ -328,6 +331,7 @@ void TForm1::ApplyLanguage(TLanguage language) {
     const TBackupTexts& backupTexts = BackupTexts(language);
     RegisterItem->setText(ToQString(backupTexts.OpenRegisterItem));
     BackupItem->setText(ToQString(backupTexts.BackupItem));
+    CheckPolicyItem->setText(ToQString(SealTexts(language).CheckItem));
     const TStockTexts& stockTexts = StockTexts(language);
     FormStockMenu->setTitle(ToQString(stockTexts.Menu));
     ReceiveFormsItem->setText(ToQString(stockTexts.ReceiveItem));
@@ -510,6 +514,28 @@ void TForm1::FormPictureClick() {
         throw std::runtime_error(RefusalText(SelectedLanguage(), e).toStdString());
     }
     desktop_.ShowMessage(this, ToQString(texts.FormPictureSaved));
+}
+
+// The register's record is looked up when the register answers; the seal is checked without it
+// when it does not.
+void TForm1::CheckPolicyClick() {
+    const std::optional<TGreyPicture> picture = AskForPicture(
+        desktop_, this, SelectedLanguage(), ToQString(SealTexts(SelectedLanguage()).CheckItem));
+    if (!picture) {
+        return;
+    }
+    const TPolicyCheck check = CheckPolicyPicture(
+        *picture, [this](const std::string& uid) -> std::optional<TPolicyRecord> {
+            if (!session_->HasRegister()) {
+                return std::nullopt;
+            }
+            try {
+                return session_->Register().ByUid(uid);
+            } catch (const TRegisterError&) {
+                return std::nullopt;
+            }
+        });
+    desktop_.ShowMessage(this, PolicyCheckReport(check, SelectedLanguage()));
 }
 
 void TForm1::MeasureScanClick() {

@@ -99,6 +99,8 @@ class TForm1 : public QMainWindow {
     QMenu* RegisterMenu;
     QAction* RegisterItem;
     QAction* BackupItem;
+    // A policy checked from a scan or a photo of its seal.
+    QAction* CheckPolicyItem;
     // The forms of strict accountability: receiving a batch, writing a form off, the usage
     // report.
     QMenu* FormStockMenu;
@@ -155,6 +157,7 @@ class TForm1 : public QMainWindow {
     void PreviewPageTwoClick();
     void RegisterWindowClick();
     void BackupClick();
+    void CheckPolicyClick();
     void ReceiveFormsClick();
     void WriteOffFormClick();
     void StockReportClick();

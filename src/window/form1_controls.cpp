@@ -112,6 +112,7 @@ void TForm1::CreateControls() {
     RegisterMenu = Named(MainMenu1->addMenu(QString()), "RegisterMenu");
     RegisterItem = Named(RegisterMenu->addAction(QString()), "RegisterItem");
     BackupItem = Named(RegisterMenu->addAction(QString()), "BackupItem");
+    CheckPolicyItem = Named(RegisterMenu->addAction(QString()), "CheckPolicyItem");
     FormStockMenu = Named(MainMenu1->addMenu(QString()), "FormStockMenu");
     ReceiveFormsItem = Named(FormStockMenu->addAction(QString()), "ReceiveFormsItem");
     WriteOffItem = Named(FormStockMenu->addAction(QString()), "WriteOffItem");

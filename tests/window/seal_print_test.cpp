@@ -15,7 +15,10 @@
 #include "sealing/seal_settings.h"
 #include "support/own_register.h"
 #include "support/scratch_directory.h"
+#include "texts/language_texts.h"
+#include "texts/seal_texts.h"
 #include "window/form_driver.h"
+#include "window/picture_source_dialog.h"
 
 #include <QFile>
 #include <QPainter>
@@ -117,6 +120,30 @@ TEST(SealedPrint, APrintedPolicyIsCheckedFromItsScanAndItsPhoto) {
         TRegisterStore(RegisterConnectionFromSettings()).All();
     ASSERT_EQ(records.size(), 1u);
     const TPolicyRecord& printed = records[0];
+
+    // Through the window: the register menu's item opens the printed file, and the verdict
+    // names the register's record, in the window's language.
+    d.Desktop.OpenFrom = d.Desktop.PdfOutput;
+    d.Desktop.OnDialog = [](QDialog& shown) {
+        if (auto* source = dynamic_cast<TPictureSourceDialog*>(&shown)) {
+            source->OpenFile->click();
+            return true;
+        }
+        return false;
+    };
+    for (const TLanguage language : {TLanguage::Uzbek, TLanguage::Russian}) {
+        TFormDriver::Choose(d.Form->ComboBox2, static_cast<int>(language));
+        EXPECT_EQ(d.Form->CheckPolicyItem->text(), ToQString(SealTexts(language).CheckItem));
+        d.Desktop.Messages.clear();
+        d.Form->CheckPolicyItem->trigger();
+        ASSERT_EQ(d.Desktop.Messages.size(), 1) << d.Desktop.Errors.join(' ').toStdString();
+        const QString& report = d.Desktop.Messages[0];
+        EXPECT_TRUE(report.startsWith(ToQString(SealTexts(language).Verdicts[0])))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(ToQString(SealTexts(language).InRegister)
+                                        .arg(ToQString(RegisterTexts(language).Statuses[0]))))
+            << report.toStdString();
+    }
 
     const TGreyPicture at300 = Scanned(d.Desktop.PdfOutput, 300);
     for (const auto& [name, picture] :
