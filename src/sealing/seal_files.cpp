@@ -156,6 +156,10 @@ std::optional<TSealSigning> InstalledSigning() {
     return signing;
 }
 
+bool HasSealCertificate() {
+    return QFileInfo::exists(InFolder(QStringLiteral("workstation.cert")));
+}
+
 QString MakeSealRequest(const QString& workstation) {
     const QString keyFile = InFolder(QStringLiteral("workstation.key"));
     if (!QFileInfo::exists(keyFile)) {

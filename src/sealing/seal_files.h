@@ -29,6 +29,8 @@ struct TSealSigning {
     TBytes Certificate;
 };
 std::optional<TSealSigning> InstalledSigning();
+// Whether the workstation has a certificate installed: the office seals its policies.
+bool HasSealCertificate();
 
 // Makes the workstation's key when it has none, and writes its request for a certificate;
 // gives the request's file.

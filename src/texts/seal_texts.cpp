@@ -26,7 +26,7 @@ constexpr TSealTexts kUzbek{
     .InsurerKeyMade = u"Суғурталовчи калити яратилди. Очиқ калит: \"%1\"\n%2",
     .Certified = u"Сертификат ёзилди: \"%1\" (%2, %3 гача амал қилади).",
     .Revoked = u"\"%1\" иш жойининг сертификати бекор қилинди; рўйхат: \"%2\".",
-    .PreviewMark = u"Муҳр",
+    .SavePlaceButton = u"Муҳр жойини сақлаш",
 };
 
 constexpr TSealTexts kRussian{
@@ -55,7 +55,7 @@ constexpr TSealTexts kRussian{
     .InsurerKeyMade = u"Ключ страховщика создан. Открытый ключ: \"%1\"\n%2",
     .Certified = u"Сертификат записан: \"%1\" (%2, действует до %3).",
     .Revoked = u"Сертификат рабочего места \"%1\" отозван; список: \"%2\".",
-    .PreviewMark = u"Печать",
+    .SavePlaceButton = u"Сохранить место печати",
 };
 
 } // namespace

@@ -35,8 +35,8 @@ struct TSealTexts {
     std::u16string_view Certified;
     // %1: the workstation; %2: the list's file.
     std::u16string_view Revoked;
-    // The seal's place on page one's preview.
-    std::u16string_view PreviewMark;
+    // The preview's button that keeps where the seal was moved to on page one.
+    std::u16string_view SavePlaceButton;
 };
 
 const TSealTexts& SealTexts(TLanguage language);

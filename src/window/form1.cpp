@@ -33,6 +33,8 @@
 #include "register_window.h"
 #include "scan_alignment_dialog.h"
 #include "sealing/policy_check.h"
+#include "sealing/seal_files.h"
+#include "sealing/seal_settings.h"
 #include "shared_form_picture.h"
 #include "sheet_detection/calibration_sheet_reader.h"
 #include "stock_report_window.h"
@@ -494,6 +496,14 @@ bool TForm1::Preview(bool pageOne, const TPageLayout& layout) {
     preview.OnSaveFormOrigin = [this](const TFormOrigin& origin) {
         RunGuarded(desktop_, this, [this, origin] { SaveFormOrigin(origin); });
     };
+    // Where the office seals its policies, the seal's place is shown and moved there too.
+    if (pageOne && HasSealCertificate()) {
+        preview.ShowSeal(SavedSealPlacement(),
+                         ToQString(SealTexts(SelectedLanguage()).SavePlaceButton));
+        preview.OnSaveSealPlace = [this](const TSealPlacement& placement) {
+            RunGuarded(desktop_, this, [placement] { SaveSealPlacement(placement); });
+        };
+    }
     // Its Print prints only what the page's button would.
     preview.Print->setEnabled(FiguresShown());
     return desktop_.ExecDialog(preview);

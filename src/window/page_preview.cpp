@@ -44,7 +44,7 @@ TPagePreview::TPagePreview(QWidget* parent, const QString& title, const QString&
     View = new QPrintPreviewWidget(printer_.get(), this);
     View->setMinimumSize(640, 720);
     column->addWidget(View);
-    auto* buttons = new QDialogButtonBox(this);
+    auto* buttons = buttons_ = new QDialogButtonBox(this);
     Print = buttons->addButton(printCaption, QDialogButtonBox::AcceptRole);
     Close = buttons->addButton(closeCaption, QDialogButtonBox::RejectRole);
     if (!formPicture_.isNull()) {
@@ -88,9 +88,50 @@ TFormOrigin TPagePreview::PageCorner() const {
             printable.top() + moved.OffsetY / printer_->resolution() * kMmPerInch};
 }
 
+void TPagePreview::ShowSeal(const TSealPlacement& placement, const QString& saveCaption) {
+    if (formPicture_.isNull()) {
+        return;
+    }
+    seal_ = Kept(placement);
+    // A seal's text is of about this length whatever the policy: the sample is as large.
+    sealSample_ = SealItems(std::string(667, 'A'), *seal_);
+    SaveSealPlace = buttons_->addButton(saveCaption, QDialogButtonBox::ActionRole);
+    connect(SaveSealPlace, &QPushButton::clicked, this, [this] {
+        if (OnSaveSealPlace && seal_) {
+            OnSaveSealPlace(*seal_);
+        }
+    });
+    View->updatePreview();
+}
+
 void TPagePreview::keyPressEvent(QKeyEvent* event) {
     if (formPicture_.isNull()) {
         QDialog::keyPressEvent(event);
+        return;
+    }
+    if (seal_ && (event->modifiers() & Qt::ControlModifier) != 0) {
+        constexpr double kSealStepMm = 1;
+        TSealPlacement moved = *seal_;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            moved.XMm -= kSealStepMm;
+            break;
+        case Qt::Key_Right:
+            moved.XMm += kSealStepMm;
+            break;
+        case Qt::Key_Up:
+            moved.YMm -= kSealStepMm;
+            break;
+        case Qt::Key_Down:
+            moved.YMm += kSealStepMm;
+            break;
+        default:
+            QDialog::keyPressEvent(event);
+            return;
+        }
+        seal_ = Kept(moved);
+        sealSample_ = SealItems(std::string(667, 'A'), *seal_);
+        View->updatePreview();
         return;
     }
     const QPointF step = event->key() == Qt::Key_Left    ? QPointF(-kFormOriginStepMm, 0)
@@ -169,6 +210,12 @@ void TPagePreview::PaintSheet(QPainter& painter, int dpi, const QRect& sheet,
     painter.drawRect(QRect(QPoint(0, 0), printable.size()).adjusted(0, 0, -1, -1));
     const TPageTransform moved = MovedTransform();
     PaintPageImage(painter, *image_, layout_, moved);
+    for (const TPageItem& item : sealSample_) {
+        const auto& bar = std::get<TPageBar>(item.Content);
+        painter.fillRect(QRectF(QPointF(moved.X(item.X), moved.Y(item.Y)),
+                                QPointF(moved.X(item.X + bar.Width), moved.Y(item.Y + bar.Height))),
+                         Qt::black);
+    }
     painter.setPen(QPen(Qt::red, dpi / 100.0));
     for (const std::size_t i : pastEdge_) {
         const TPageItem& item = layout_.Items[i];

@@ -3,6 +3,7 @@
 #include "alignment/printer_alignment.h"
 #include "alignment_measure/form_origin.h"
 #include "layout/page_layout.h"
+#include "seal/seal_placement.h"
 
 #include <QDialog>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QDialogButtonBox;
 class QKeyEvent;
 class QPainter;
 class QPrintPreviewWidget;
@@ -44,6 +46,13 @@ class TPagePreview : public QDialog {
     // Called with the form origin when SaveFormOrigin is pressed.
     std::function<void(const TFormOrigin&)> OnSaveFormOrigin;
 
+    // Over a form picture, the seal at its place on page one: Ctrl and an arrow key move it a
+    // millimetre, and SaveSealPlace keeps where it is.
+    void ShowSeal(const TSealPlacement& placement, const QString& saveCaption);
+    QPushButton* SaveSealPlace = nullptr;
+    std::function<void(const TSealPlacement&)> OnSaveSealPlace;
+    const std::optional<TSealPlacement>& Seal() const { return seal_; }
+
     // The sheet as the preview shows it, at `dpi`, its corner the image's.
     QImage SheetImage(int dpi) const;
     // Where the page's corner lies on the sheet (and on the form under it), in mm.
@@ -71,6 +80,10 @@ class TPagePreview : public QDialog {
     TPageTransform transform_;
     std::vector<std::size_t> pastEdge_;
     QImage formPicture_;
+    std::optional<TSealPlacement> seal_;
+    // A seal of a policy's length, drawn where the seal goes.
+    std::vector<TPageItem> sealSample_;
+    QDialogButtonBox* buttons_ = nullptr;
     // How far the arrow keys and the mouse moved the page, in mm.
     QPointF moved_;
     // Where a drag began, in the view's pixels, and the page's move then.

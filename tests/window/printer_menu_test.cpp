@@ -228,6 +228,8 @@ TEST(PrinterMenu, PreviewsPrintOnlyWhatTheirButtonsWould) {
             }
             return true;
         };
+        // What an earlier window printed and left in the journal goes in first.
+        ASSERT_TRUE(d.RegisterCaughtUp()) << c.Name;
         const std::size_t before = records().size();
         QAction* const item = c.PageOne ? d.Form->PreviewPageOneItem : d.Form->PreviewPageTwoItem;
         EXPECT_EQ(item->isEnabled(), c.Offered) << c.Name;

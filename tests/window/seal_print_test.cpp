@@ -4,6 +4,7 @@
 // another insurer's key, forged when the seal's fields were changed.
 #include "platform/picture_file.h"
 #include "policy/text_encoding.h"
+#include "printing/form_picture_store.h"
 #include "register_store/connection/register_connection.h"
 #include "register_store/connection/register_store.h"
 #include "seal/base45.h"
@@ -18,11 +19,15 @@
 #include "texts/language_texts.h"
 #include "texts/seal_texts.h"
 #include "window/form_driver.h"
+#include "window/page_preview.h"
 #include "window/picture_source_dialog.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -136,7 +141,8 @@ TEST(SealedPrint, APrintedPolicyIsCheckedFromItsScanAndItsPhoto) {
         EXPECT_EQ(d.Form->CheckPolicyItem->text(), ToQString(SealTexts(language).CheckItem));
         d.Desktop.Messages.clear();
         d.Form->CheckPolicyItem->trigger();
-        ASSERT_EQ(d.Desktop.Messages.size(), 1) << d.Desktop.Errors.join(' ').toStdString();
+        ASSERT_EQ(d.Desktop.Messages.size(), 1) << d.Desktop.Messages.join('|').toStdString()
+                                                << d.Desktop.Errors.join(' ').toStdString();
         const QString& report = d.Desktop.Messages[0];
         EXPECT_TRUE(report.startsWith(ToQString(SealTexts(language).Verdicts[0])))
             << report.toStdString();
@@ -223,6 +229,74 @@ TEST(SealedPrint, ASealWithItsFieldsChangedIsForged) {
     EXPECT_EQ(check.Reading.Fields->PremiumTiyin, 22300u);
     EXPECT_EQ(CheckPolicyPicture(page(seal), {}).Reading.Verdict, TSealVerdict::Genuine);
     EXPECT_EQ(CheckPolicyPicture(page({}), {}).Reading.Verdict, TSealVerdict::NoSeal);
+}
+
+// Page one's preview over the form's picture shows the seal where it will print; Ctrl and the
+// arrow keys move it a millimetre at a time, and the place saved is where the next seal goes.
+TEST(SealedPrint, ThePreviewShowsTheSealAndMovesItWhereTheOfficeWantsIt) {
+    const TSealedOffice office;
+    const QString formFile =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+            .filePath(QStringLiteral("notary-polis/form-picture.png"));
+    QImage form(1240, 1754, QImage::Format_Grayscale8);
+    form.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    form.save(&buffer, "PNG");
+    TFormPictureFile().Save(png);
+    struct TLeftAsFound {
+        QString FormFile;
+        ~TLeftAsFound() {
+            QFile::remove(FormFile);
+            QSettings(QStringLiteral("notary-polis"), QStringLiteral("seal")).clear();
+        }
+    } const leftAsFound{formFile};
+    SaveSealPlacement({.XMm = 20, .YMm = 20, .SizeMm = 30});
+
+    TFormDriver d;
+    d.FillNotary();
+    TFormDriver::Choose(d.Form->ComboBox1, 0);
+    d.Calculate();
+    bool shown = false;
+    d.Desktop.OnDialog = [&](QDialog& dialog) {
+        auto& preview = dynamic_cast<TPagePreview&>(dialog);
+        // Ink in the seal's square on the sheet, none in the square beside it.
+        const QImage sheet = preview.SheetImage(100);
+        const TFormOrigin corner = preview.PageCorner();
+        const auto ink = [&](double xMm, double yMm) {
+            int dark = 0;
+            for (double dx = 1; dx < 29; dx += 0.5) {
+                for (double dy = 1; dy < 29; dy += 0.5) {
+                    const QPoint p(static_cast<int>((corner.XMm + xMm + dx) / 25.4 * 100),
+                                   static_cast<int>((corner.YMm + yMm + dy) / 25.4 * 100));
+                    dark += qGray(sheet.pixel(p)) < 128 ? 1 : 0;
+                }
+            }
+            return dark;
+        };
+        EXPECT_GT(ink(20, 20), 500);
+        EXPECT_EQ(ink(60, 20), 0);
+        EXPECT_TRUE(preview.SaveSealPlace != nullptr);
+        if (preview.SaveSealPlace == nullptr) {
+            return false;
+        }
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(&preview, Qt::Key_Right, Qt::ControlModifier);
+        }
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(&preview, Qt::Key_Up, Qt::ControlModifier);
+        }
+        EXPECT_EQ(preview.Seal()->XMm, 30);
+        EXPECT_EQ(preview.Seal()->YMm, 15);
+        preview.SaveSealPlace->click();
+        shown = true;
+        return false;
+    };
+    d.Form->PreviewPageOneItem->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(SavedSealPlacement().XMm, 30);
+    EXPECT_EQ(SavedSealPlacement().YMm, 15);
+    EXPECT_EQ(SavedSealPlacement().SizeMm, 30);
 }
 
 } // namespace

@@ -168,7 +168,7 @@ void TRegisterDelivery::Deliver(TJournalEntry next) {
 void TRegisterDelivery::Delivered(std::uint64_t attempt, std::int64_t seq) {
     // The register has it; if the journal cannot forget it, tried again, its uid keeps it from
     // going in twice.
-    if (!Answered(attempt, [&] { journal_.Delivered(seq); })) {
+    if (!Answered(attempt, [&] { journal_.Delivered(seq, connection_.Name()); })) {
         return;
     }
     if (OnDelivered) {

@@ -23,7 +23,8 @@ namespace {
 constexpr int kBusyWaitMs = 5000;
 
 // The journal's layout, in SQLite's user_version: 1 added the printing program, the policy's uid,
-// the register's reason for a refusal and the forms claimed; 2 the time a record was delivered.
+// the register's reason for a refusal and the forms claimed; 2 the time a record was delivered and
+// the register it went into.
 constexpr int kJournalVersion = 2;
 
 constexpr int kDefaultKeepDays = 62;
@@ -101,6 +102,7 @@ void TRegisterJournal::Upgrade() {
                                 "noted_at TEXT NOT NULL)");
     }
     steps << QStringLiteral("ALTER TABLE journal ADD COLUMN delivered_at TEXT")
+          << QStringLiteral("ALTER TABLE journal ADD COLUMN delivered_to TEXT")
           << QStringLiteral("CREATE INDEX journal_delivered ON journal (state, delivered_at)");
     for (const QString& sql : steps) {
         transaction.Run(sql);
@@ -117,10 +119,16 @@ int TRegisterJournal::KeepDays() {
 }
 
 void TRegisterJournal::ForgetOldDelivered() {
+    TSqlTransaction transaction(Database());
+    ForgetOldDelivered(transaction);
+    transaction.Commit();
+}
+
+void TRegisterJournal::ForgetOldDelivered(TSqlTransaction& transaction) {
     const QString before =
         QDateTime::currentDateTimeUtc().addDays(-KeepDays()).toString(Qt::ISODate);
-    Change(QStringLiteral("DELETE FROM journal WHERE state = ? AND delivered_at < ?"),
-           {static_cast<int>(TJournalState::Delivered), before});
+    transaction.Run(QStringLiteral("DELETE FROM journal WHERE state = ? AND delivered_at < ?"),
+                    {static_cast<int>(TJournalState::Delivered), before});
 }
 
 void TRegisterJournal::Change(const QString& sql, const QVariantList& values) {
@@ -176,18 +184,26 @@ void TRegisterJournal::Forget(std::int64_t seq) {
     transaction.Commit();
 }
 
-void TRegisterJournal::Delivered(std::int64_t seq) {
-    Change(QStringLiteral("UPDATE journal SET state = ?, delivered_at = ? WHERE seq = ?"),
-           {static_cast<int>(TJournalState::Delivered), UtcNow(), static_cast<qlonglong>(seq)});
-    ForgetOldDelivered();
+void TRegisterJournal::Delivered(std::int64_t seq, const QString& registerName) {
+    // One write to the disk for both.
+    TSqlTransaction transaction(Database());
+    transaction.Run(
+        QStringLiteral(
+            "UPDATE journal SET state = ?, delivered_at = ?, delivered_to = ? WHERE seq = ?"),
+        {static_cast<int>(TJournalState::Delivered), UtcNow(), registerName,
+         static_cast<qlonglong>(seq)});
+    ForgetOldDelivered(transaction);
+    transaction.Commit();
 }
 
-std::vector<TPolicyRecord> TRegisterJournal::LatestDelivered(int limit) {
+std::vector<TPolicyRecord> TRegisterJournal::LatestDelivered(int limit,
+                                                             const QString& registerName) {
     std::vector<TPolicyRecord> records;
     QSqlQuery q = Run(Database(),
-                      QStringLiteral("SELECT record FROM journal WHERE state = ? "
-                                     "ORDER BY delivered_at DESC, seq DESC LIMIT ?"),
-                      {static_cast<int>(TJournalState::Delivered), limit});
+                      QStringLiteral("SELECT record FROM journal WHERE state = ? AND "
+                                     "delivered_to = ? ORDER BY delivered_at DESC, seq DESC "
+                                     "LIMIT ?"),
+                      {static_cast<int>(TJournalState::Delivered), registerName, limit});
     while (q.next()) {
         try {
             records.push_back(RecordFromJson(q.value(0).toByteArray()));
@@ -198,11 +214,12 @@ std::vector<TPolicyRecord> TRegisterJournal::LatestDelivered(int limit) {
     return records;
 }
 
-std::vector<TPolicyRecord> TRegisterJournal::AllDelivered() {
+std::vector<TPolicyRecord> TRegisterJournal::AllDelivered(const QString& registerName) {
     std::vector<TPolicyRecord> records;
-    QSqlQuery q =
-        Run(Database(), QStringLiteral("SELECT record FROM journal WHERE state = ? ORDER BY seq"),
-            {static_cast<int>(TJournalState::Delivered)});
+    QSqlQuery q = Run(Database(),
+                      QStringLiteral("SELECT record FROM journal WHERE state = ? AND "
+                                     "delivered_to = ? ORDER BY seq"),
+                      {static_cast<int>(TJournalState::Delivered), registerName});
     while (q.next()) {
         try {
             records.push_back(RecordFromJson(q.value(0).toByteArray()));

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+class TSqlTransaction;
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -98,15 +100,16 @@ class TRegisterJournal {
     std::vector<TJournalEntry> AbandonedEntries();
     // The oldest printed record, the next to go into the register.
     std::optional<TJournalEntry> NextToDeliver();
-    // The register has the record: it is kept as delivered, and those delivered longer ago than
-    // the journal keeps them leave it.
-    void Delivered(std::int64_t seq);
-    // Records delivered, the latest `limit` of them, newest first: those to ask the register
-    // about. Unreadable ones are left out.
-    std::vector<TPolicyRecord> LatestDelivered(int limit);
-    // Every record the journal keeps as delivered, oldest first, unreadable ones left out: those
-    // to give again to a register that lost some.
-    std::vector<TPolicyRecord> AllDelivered();
+    // The register named `registerName` has the record: it is kept as delivered there, and those
+    // delivered longer ago than the journal keeps them leave it.
+    void Delivered(std::int64_t seq, const QString& registerName);
+    // Records delivered to the register of that name, the latest `limit` of them, newest first:
+    // those to ask it about. Unreadable ones are left out. A register the settings name anew
+    // (another file, the office's server) is not given what went into the one before.
+    std::vector<TPolicyRecord> LatestDelivered(int limit, const QString& registerName);
+    // Every record the journal keeps as delivered to the register of that name, oldest first,
+    // unreadable ones left out: those to give again to it when it lost some.
+    std::vector<TPolicyRecord> AllDelivered(const QString& registerName);
     // How many days a delivered record is kept, as the settings say.
     static int KeepDays();
     // The register refuses the record for what it holds: set aside with the reason, and the
@@ -134,6 +137,7 @@ class TRegisterJournal {
     void Upgrade();
     // Delivered records older than the journal keeps them leave it.
     void ForgetOldDelivered();
+    void ForgetOldDelivered(TSqlTransaction& transaction);
     // The entries in `state`, oldest first, at most `limit`; those that cannot be read are set
     // aside.
     std::vector<TJournalEntry> Entries(TJournalState state, int limit,

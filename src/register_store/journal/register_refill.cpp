@@ -39,7 +39,8 @@ void TRegisterDelivery::CheckRegisterHolds() {
     }
     std::vector<std::string> uids;
     try {
-        for (const TPolicyRecord& record : journal_.LatestDelivered(kAskedAbout)) {
+        for (const TPolicyRecord& record :
+             journal_.LatestDelivered(kAskedAbout, connection_.Name())) {
             if (!record.Uid.empty()) {
                 uids.push_back(record.Uid);
             }
@@ -84,7 +85,7 @@ void TRegisterDelivery::Looked(std::uint64_t look, const std::vector<std::string
         return;
     }
     try {
-        refilling_ = journal_.AllDelivered();
+        refilling_ = journal_.AllDelivered(connection_.Name());
     } catch (const TRegisterError& e) {
         LookFailed(look, QString::fromUtf8(e.what()));
         return;

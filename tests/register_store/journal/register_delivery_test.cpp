@@ -170,11 +170,11 @@ TEST(RegisterJournal, KeepsRecordsAcrossARestartInTheOrderPrinted) {
     auto next = journal.NextToDeliver();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->Record.Uid, a.Uid);
-    journal.Delivered(next->Seq);
+    journal.Delivered(next->Seq, QStringLiteral("register.sqlite"));
     next = journal.NextToDeliver();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->Record.Uid, c.Uid);
-    journal.Delivered(next->Seq);
+    journal.Delivered(next->Seq, QStringLiteral("register.sqlite"));
     EXPECT_FALSE(journal.NextToDeliver());
     EXPECT_EQ(journal.Backlog().Count, 0);
 }

@@ -141,8 +141,11 @@ TEST(RegisterRefillPostgres, AServerRestoredFromAnOlderDumpGetsEveryWorkstations
     EXPECT_EQ(next->Value, 7);
 }
 
-// A delivered record stays in the journal for the days the settings say, and leaves it after.
+// A delivered record stays in the journal for the days the settings say, and leaves it after; it
+// is offered again only to the register it went into, not to one the settings name later.
 TEST(RegisterJournal, KeepsWhatItDeliveredForTheDaysTheSettingsSay) {
+    const QString kRegister =
+        QStringLiteral("/home/dilnoza/.local/share/notary-polis/register.sqlite");
     QSettings settings = RegisterSettings();
     const QVariant before = settings.value(QStringLiteral("JournalKeepDays"));
     const QTemporaryDir dir;
@@ -155,12 +158,14 @@ TEST(RegisterJournal, KeepsWhatItDeliveredForTheDaysTheSettingsSay) {
             TPrintingRecord printing(journal);
             printing.Begin(record);
             printing.Printed();
-            journal.Delivered(journal.NextToDeliver()->Seq);
+            journal.Delivered(journal.NextToDeliver()->Seq, kRegister);
         }
         EXPECT_FALSE(journal.NextToDeliver());
         EXPECT_EQ(journal.Backlog().Count, 0);
-        ASSERT_EQ(journal.AllDelivered().size(), 2u);
-        EXPECT_EQ(journal.LatestDelivered(1).front().Uid, kept.Uid);
+        ASSERT_EQ(journal.AllDelivered(kRegister).size(), 2u);
+        EXPECT_EQ(journal.LatestDelivered(1, kRegister).front().Uid, kept.Uid);
+        EXPECT_TRUE(journal.AllDelivered(QStringLiteral("notary@office:5432/notary")).empty());
+        EXPECT_TRUE(journal.LatestDelivered(20, QStringLiteral("another.sqlite")).empty());
     }
     {
         // One delivered 63 days ago, as the journal would have noted it then.
@@ -177,10 +182,10 @@ TEST(RegisterJournal, KeepsWhatItDeliveredForTheDaysTheSettingsSay) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("aged-journal"));
     settings.setValue(QStringLiteral("JournalKeepDays"), 90);
-    EXPECT_EQ(TRegisterJournal(path).AllDelivered().size(), 2u);
+    EXPECT_EQ(TRegisterJournal(path).AllDelivered(kRegister).size(), 2u);
     settings.remove(QStringLiteral("JournalKeepDays"));
     {
-        const std::vector<TPolicyRecord> left = TRegisterJournal(path).AllDelivered();
+        const std::vector<TPolicyRecord> left = TRegisterJournal(path).AllDelivered(kRegister);
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(left[0].Uid, kept.Uid);
     }
