@@ -13,7 +13,7 @@ cd build/bench-run
 export QT_QPA_PLATFORM=offscreen
 status=0
 for bench in print_bench register_bench upgrade_bench form_stock_bench detection_bench \
-    print_wait_bench; do
+    print_wait_bench seal_bench; do
     "../$bench" || status=1
 done
 exit "$status"
