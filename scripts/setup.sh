@@ -12,6 +12,7 @@ packages=(
     dpkg-dev file libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n locales
     libapriltag-dev libopencv-imgproc-dev libpoppler-qt6-dev qt6-image-formats-plugins
     libsane-dev libsqlite3-dev libpq-dev
+    python3-cbor2 python3-nacl
 )
 
 source scripts/packages.sh
