@@ -26,10 +26,9 @@ export function isDay(value) {
   const year = Math.floor(value / 10000);
   const month = Math.floor(value / 100) % 100;
   const day = value % 100;
-  if (year < 1 || year > 9999) return false;
-  const date = new Date(Date.UTC(year, month - 1, day));
-  date.setUTCFullYear(year);
-  return date.getUTCMonth() === month - 1 && date.getUTCDate() === day;
+  const leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
+  const lengths = [31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= lengths[month - 1];
 }
 
 // A map with exactly these keys, each value passing its check.
