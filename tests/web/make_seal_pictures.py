@@ -62,6 +62,16 @@ def photo(picture):
     return turned.filter(ImageFilter.GaussianBlur(1.0))
 
 
+def distant(picture):
+    """A phone's full-sized photo of the page from arm's length: the code is a small part of it."""
+    scene = Image.new("L", (4000, 3000), 120)
+    page_width = 1000
+    small = picture.resize((page_width, page_width * picture.height // picture.width),
+                           Image.LANCZOS)
+    scene.paste(small.rotate(90, expand=True), (1200, 900))
+    return scene
+
+
 def camera_video(picture, path):
     """A few seconds of a camera held over the page's QR code, as YUV4MPEG2, the raw video
     Chromium's stand-in camera plays: the first frames away from the code, then on it."""
@@ -103,6 +113,8 @@ def main():
     # A page with a QR code that is not a seal (a link to the insurer's site) and none that is.
     page(policy, "https://insurer.example/").save(os.path.join(folder, "no-seal.png"))
     camera_video(page(policy, fx.qr_text(genuine)), os.path.join(folder, "camera.y4m"))
+    distant(page(policy, fx.qr_text(genuine))).save(os.path.join(folder, "distant.jpg"),
+                                                     quality=85)
     photo(page(policy, fx.qr_text(genuine))).save(os.path.join(folder, "photo.jpg"), quality=35)
     with open(os.path.join(folder, "cases.json"), "w", encoding="utf-8") as file:
         json.dump([{"name": name, "text": text, "verdict": verdict}

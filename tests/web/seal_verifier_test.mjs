@@ -117,6 +117,7 @@ describe("the seal verifier page", () => {
   const cases = [
     { picture: "genuine.png", verdict: "genuine" },
     { picture: "photo.jpg", verdict: "genuine" },
+    { picture: "distant.jpg", verdict: "genuine" },
     { picture: "altered.png", verdict: "forged", changed: { insuredSum: ["323", "000", "000"] } },
     { picture: "forged.png", verdict: "forged" },
     { picture: "revoked.png", verdict: "revoked" },

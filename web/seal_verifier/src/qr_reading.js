@@ -1,10 +1,10 @@
 // Finding the seal's QR code in a picture or a camera frame, with jsQR.
 import jsQR from "jsqr";
 
-// A phone's photo is often larger than jsQR needs and slow to search whole, and a blurred code
-// is sometimes found only smaller: the picture is searched with its longest side at each of
-// these (never enlarged) until a code is found.
-const PICTURE_SIDES = [2400, 1600, 1000];
+// A phone's photo is larger than jsQR needs and slow to search whole, a code taken from afar needs
+// more of its pixels, and a blurred one is sometimes found only smaller: the picture is searched
+// with its longest side at each of these in turn (never enlarged) until a code is found.
+const PICTURE_SIDES = [1600, 2400, 4000, 1000];
 
 function search(canvas, source, width, height) {
   canvas.width = width;
@@ -19,11 +19,11 @@ function search(canvas, source, width, height) {
 // The text of the QR code in a picture, or null when none is found.
 export function readPictureCode(canvas, picture) {
   const longest = Math.max(picture.width, picture.height);
-  let previous = Infinity;
+  const tried = new Set();
   for (const side of PICTURE_SIDES) {
     const target = Math.min(side, longest);
-    if (target >= previous) continue;
-    previous = target;
+    if (tried.has(target)) continue;
+    tried.add(target);
     const scale = target / longest;
     const text = search(canvas, picture, Math.round(picture.width * scale), Math.round(picture.height * scale));
     if (text !== null) return text;
