@@ -13,7 +13,12 @@ packages=(
     libapriltag-dev libopencv-imgproc-dev libpoppler-qt6-dev qt6-image-formats-plugins
     libsane-dev libsqlite3-dev libpq-dev
     libsodium-dev libcbor-dev libqrencode-dev libzxing-dev
+    nodejs chromium python3-cbor2 python3-nacl python3-qrcode python3-pil
 )
+# The seal verifier page's npm: Debian's own, unless a Node.js of another source brought one.
+if ! command -v npm >/dev/null; then
+    packages+=(npm)
+fi
 
 source scripts/packages.sh
 mapfile -t missing < <(missing_packages "${packages[@]}")
