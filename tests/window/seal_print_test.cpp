@@ -9,6 +9,7 @@
 #include "register_store/connection/register_store.h"
 #include "seal/base45.h"
 #include "seal/cose_sign1.h"
+#include "seal/qr_reading.h"
 #include "seal/seal_check.h"
 #include "seal/seal_placement.h"
 #include "sealing/policy_check.h"
@@ -24,6 +25,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QSettings>
@@ -164,6 +167,30 @@ TEST(SealedPrint, APrintedPolicyIsCheckedFromItsScanAndItsPhoto) {
         EXPECT_EQ(check.Reading.Fields->NotaryName, ToUtf8(printed.NotaryName));
         ASSERT_TRUE(check.Registered);
         EXPECT_EQ(check.Registered->Uid, printed.Uid);
+    }
+
+    // Read by a decoder of its own, that knows nothing of this program but the format.
+    {
+        const std::vector<std::string> texts =
+            ReadQrTexts(at300.Pixels.data(), at300.Width, at300.Height, at300.Width);
+        ASSERT_EQ(texts.size(), 1u);
+        QProcess decode;
+        decode.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(NOTARY_TESTS_SOURCE "/seal/decode_seal.py"),
+                      QStringLiteral("--key"),
+                      office.Supervisor.filePath(QStringLiteral("insurer.pub")),
+                      QString::fromStdString(texts[0])});
+        ASSERT_TRUE(decode.waitForFinished(30000));
+        ASSERT_EQ(decode.exitCode(), 0) << decode.readAllStandardError().toStdString();
+        const QJsonObject decoded =
+            QJsonDocument::fromJson(decode.readAllStandardOutput()).object();
+        EXPECT_EQ(decoded[u"verdict"].toString(), u"genuine");
+        const QJsonObject policy = decoded[u"policy"].toObject();
+        EXPECT_EQ(policy[u"id"].toString().toStdString(), printed.Uid);
+        EXPECT_EQ(policy[u"notary"].toString().toStdU16String(), printed.NotaryName);
+        EXPECT_EQ(policy[u"premium_tiyin"].toInteger(), 223000000);
+        EXPECT_EQ(policy[u"insured_sum_tiyin"].toInteger(), 22300000000);
+        EXPECT_EQ(policy[u"workstation"].toString().toStdU16String(), printed.Workstation);
     }
 
     // The register's record no longer what the seal says.
