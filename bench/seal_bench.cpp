@@ -11,6 +11,7 @@
 #include "seal/qr_reading.h"
 #include "seal/seal_check.h"
 #include "seal/seal_placement.h"
+#include "support/sample_policy.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -24,25 +25,6 @@
 namespace {
 
 using namespace std::chrono;
-
-TPolicyRecord Printed() {
-    TPolicyRecord r;
-    r.Uid = "5d0c6f4e-0f57-4c39-9d35-1f0d6b1c2a77";
-    r.PrintedAtUtc = "2027-03-19T09:04:05Z";
-    r.Workstation = u"office-3";
-    r.Territory = TTerritory::City;
-    r.StartDate = 2027y / March / 20;
-    r.EndDate = 2028y / March / 19;
-    r.IssueDate = 2027y / March / 19;
-    r.NotaryName = u"Каримов Алишер Бахтиёрович";
-    r.NotaryRequisites = u"СТИР 301234567, МФО 00873";
-    r.SumDisplay = u"223 000 000";
-    r.PremiumDisplay = u"2 230 000";
-    r.InsurerNameLine = u"\"Кафолат\" суғурта компанияси";
-    r.FormSeries = u"АБ";
-    r.FormNumber = u"0012345";
-    return r;
-}
 
 // A 4000 × 3000 photo of the A4 page, the page filling most of it, seen a little from the side.
 QString PhotoOfThePage(const std::vector<TPageItem>& seal, const QString& folder) {
@@ -83,7 +65,7 @@ int main(int argc, char* argv[]) {
     const TBytes certificate =
         Certify(insurer, ReadCertificateRequest(MakeCertificateRequest(workstation, "office-3")),
                 2027y / January / 1, 2027y / December / 31);
-    const TPolicyRecord record = Printed();
+    const TPolicyRecord record = SamplePolicy();
     const TSealPlacement placement;
 
     std::vector<TPageItem> items;

@@ -8,6 +8,7 @@
 #include "seal/seal_check.h"
 #include "seal/seal_placement.h"
 #include "sealing/policy_check.h"
+#include "support/sample_policy.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,26 +19,6 @@
 using namespace std::chrono;
 
 namespace {
-
-TPolicyRecord Sample() {
-    TPolicyRecord r;
-    r.Uid = "5d0c6f4e-0f57-4c39-9d35-1f0d6b1c2a77";
-    r.PrintedAtUtc = "2027-03-19T09:04:05Z";
-    r.Workstation = u"office-3";
-    r.Territory = TTerritory::City;
-    r.StartDate = 2027y / March / 20;
-    r.EndDate = 2028y / March / 19;
-    r.IssueDate = 2027y / March / 19;
-    r.NotaryName = u"Каримов Алишер Бахтиёрович";
-    r.NotaryRequisites = u"СТИР 301234567, х/р 20208000900123456001, МФО 00873";
-    r.SumDisplay = u"223 000 000";
-    r.PremiumDisplay = u"2 230 000";
-    r.InsurerNameLine = u"\"Кафолат\" суғурта компанияси";
-    r.InsurerAddressLine = u"Тошкент ш., Амир Темур кўчаси, 1";
-    r.FormSeries = u"АБ";
-    r.FormNumber = u"0012345";
-    return r;
-}
 
 QImage SealedPage(const std::string& seal, const TPolicyRecord& r) {
     TPageLayout layout = BuildPageOne({r.NotaryName, r.NotaryRequisites, r.SumDisplay,
@@ -78,7 +59,7 @@ int main(int argc, char* argv[]) {
     const TBytes certificate =
         Certify(insurer, ReadCertificateRequest(MakeCertificateRequest(workstation, "office-3")),
                 2027y / January / 1, 2027y / December / 31);
-    const TPolicyRecord record = Sample();
+    const TPolicyRecord record = SamplePolicy();
     const TSealFields fields = SealFieldsOf(record);
     const std::string seal = MakeSeal(fields, workstation, certificate);
     if (!SealedPage(seal, record).save(QString::fromLocal8Bit(argv[1]))) {

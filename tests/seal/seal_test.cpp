@@ -5,6 +5,7 @@
 #include "seal/certificate.h"
 #include "seal/seal_check.h"
 #include "seal/seal_symbol.h"
+#include "support/sample_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -44,22 +45,7 @@ TEST(TaxpayerNumber, IsTheFirstRunOfExactlyNineDigits) {
 }
 
 TSealFields Fields() {
-    TPolicyRecord r;
-    r.Uid = "5d0c6f4e-0f57-4c39-9d35-1f0d6b1c2a77";
-    r.PrintedAtUtc = "2027-03-19T09:04:05Z";
-    r.Workstation = u"office-3";
-    r.Territory = TTerritory::City;
-    r.StartDate = 2027y / March / 20;
-    r.EndDate = 2028y / March / 19;
-    r.IssueDate = 2027y / March / 19;
-    r.NotaryName = u"Каримов Алишер Бахтиёрович";
-    r.NotaryRequisites = u"СТИР 301234567, МФО 00873";
-    r.SumDisplay = u"223 000 000";
-    r.PremiumDisplay = u"2 230 000";
-    r.InsurerNameLine = u"\"Кафолат\" суғурта компанияси";
-    r.FormSeries = u"АБ";
-    r.FormNumber = u"0012345";
-    return SealFieldsOf(r);
+    return SealFieldsOf(SamplePolicy());
 }
 
 TEST(SealFields, TheRecordsFieldsAsTheSealKeepsThem) {
