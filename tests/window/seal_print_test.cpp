@@ -8,6 +8,7 @@
 #include "register_store/connection/register_connection.h"
 #include "register_store/connection/register_store.h"
 #include "seal/base45.h"
+#include "seal/certificate.h"
 #include "seal/cose_sign1.h"
 #include "seal/qr_reading.h"
 #include "seal/seal_check.h"
@@ -167,6 +168,28 @@ TEST(SealedPrint, APrintedPolicyIsCheckedFromItsScanAndItsPhoto) {
         EXPECT_EQ(check.Reading.Fields->NotaryName, ToUtf8(printed.NotaryName));
         ASSERT_TRUE(check.Registered);
         EXPECT_EQ(check.Registered->Uid, printed.Uid);
+    }
+
+    // For the verifier page's test: the scan, the photo and what to check them with.
+    if (const QString folder = qEnvironmentVariable("NOTARY_SEAL_PRINTED_DIR"); !folder.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(ToQImage(at300).save(folder + QStringLiteral("/printed.png")));
+        EXPECT_TRUE(
+            ToQImage(Photographed(at300)).save(folder + QStringLiteral("/photo.jpg"), "JPEG", 80));
+        QFile::remove(folder + QStringLiteral("/insurer.pub"));
+        EXPECT_TRUE(QFile::copy(office.Supervisor.filePath(QStringLiteral("insurer.pub")),
+                                folder + QStringLiteral("/insurer.pub")));
+        const TBytes none = MakeRevocationList(*ReadInsurerKey(office.InsurerKey()), {},
+                                               QDateTime::currentSecsSinceEpoch());
+        QFile list(folder + QStringLiteral("/revoked.cose"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(reinterpret_cast<const char*>(none.data()), static_cast<qsizetype>(none.size()));
+        QFile expected(folder + QStringLiteral("/expected.json"));
+        ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+        QJsonObject policy;
+        policy.insert(QStringLiteral("id"), QString::fromStdString(printed.Uid));
+        policy.insert(QStringLiteral("notary"), ToQString(printed.NotaryName));
+        expected.write(QJsonDocument(policy).toJson());
     }
 
     // Read by a decoder of its own, that knows nothing of this program but the format.
