@@ -171,6 +171,14 @@ QString MakeSealRequest(const QString& workstation) {
     return request;
 }
 
+std::optional<QString> MakeSealRequestIfDue(const QString& workstation) {
+    if (!QFileInfo::exists(InFolder(QStringLiteral("insurer.pub"))) || HasSealCertificate() ||
+        QFileInfo::exists(InFolder(QStringLiteral("workstation-request.cbor")))) {
+        return std::nullopt;
+    }
+    return MakeSealRequest(workstation);
+}
+
 QString InstallSealCertificate(const QString& certificateFile) {
     const TBytes certificate = ReadCertificateFile(certificateFile);
     const QString keyFile = InFolder(QStringLiteral("workstation.key"));

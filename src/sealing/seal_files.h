@@ -35,6 +35,10 @@ bool HasSealCertificate();
 // Makes the workstation's key when it has none, and writes its request for a certificate;
 // gives the request's file.
 QString MakeSealRequest(const QString& workstation);
+// At start, where the office has given the workstation the insurer's public key and it has
+// neither a certificate nor a request yet: makes its key and request, and gives the request's
+// file for the operator to pass on.
+std::optional<QString> MakeSealRequestIfDue(const QString& workstation);
 // Installs the certificate the supervisor made of the request; gives where it went. A certificate
 // of another key is refused.
 QString InstallSealCertificate(const QString& certificateFile);

@@ -49,6 +49,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -78,6 +79,15 @@ TForm1::TForm1(TDesktop& desktop)
     RunGuarded(desktop_, this, [this] { FormCreate(); });
     ConnectHandlers();
     RunGuarded(desktop_, this, [this] { OpenRegister(); });
+    RunGuarded(desktop_, this, [this] { AskForSealCertificate(); });
+}
+
+// Where the office seals its policies, a workstation that has no certificate yet asks for one.
+void TForm1::AskForSealCertificate() {
+    if (const std::optional<QString> request = MakeSealRequestIfDue(ActingUser().Workstation)) {
+        desktop_.ShowMessage(this, ToQString(SealTexts(SelectedLanguage()).RequestMade)
+                                       .arg(QDir::toNativeSeparators(*request)));
+    }
 }
 
 // The dialog goes before the printer it points to.

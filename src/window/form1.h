@@ -158,6 +158,7 @@ class TForm1 : public QMainWindow {
     void RegisterWindowClick();
     void BackupClick();
     void CheckPolicyClick();
+    void AskForSealCertificate();
     void ReceiveFormsClick();
     void WriteOffFormClick();
     void StockReportClick();

@@ -16,6 +16,7 @@
 #include "sealing/policy_check.h"
 #include "sealing/seal_files.h"
 #include "sealing/seal_settings.h"
+#include "support/file_mode.h"
 #include "support/own_register.h"
 #include "support/scratch_directory.h"
 #include "texts/language_texts.h"
@@ -347,6 +348,40 @@ TEST(SealedPrint, ThePreviewShowsTheSealAndMovesItWhereTheOfficeWantsIt) {
     EXPECT_EQ(SavedSealPlacement().XMm, 30);
     EXPECT_EQ(SavedSealPlacement().YMm, 15);
     EXPECT_EQ(SavedSealPlacement().SizeMm, 30);
+}
+
+// A workstation the office has given the insurer's public key makes its own key at its first
+// start, the key and the request the account's alone, and asks the operator to pass the request
+// on; later starts ask nothing, and once its certificate is installed it seals.
+TEST(SealedPrint, AWorkstationAsksForItsCertificateAtItsFirstStart) {
+    const QTemporaryDir supervisor;
+    MakeInsurerKey(supervisor.path());
+    struct TLeftAsFound {
+        ~TLeftAsFound() { QDir(SealFolder()).removeRecursively(); }
+    } const leftAsFound;
+    TSealedOffice::InstallInsurerKey(supervisor.filePath(QStringLiteral("insurer.pub")));
+    const QString request = QDir(SealFolder()).filePath(QStringLiteral("workstation-request.cbor"));
+    {
+        TFormDriver d;
+        ASSERT_EQ(d.Desktop.Messages.size(), 1);
+        EXPECT_EQ(d.Desktop.Messages[0], ToQString(SealTexts(TLanguage::Uzbek).RequestMade)
+                                             .arg(QDir::toNativeSeparators(request)));
+    }
+    for (const QString& file :
+         {request, QDir(SealFolder()).filePath(QStringLiteral("workstation.key"))}) {
+        EXPECT_EQ(FileMode(file), 0600) << file.toStdString();
+    }
+    EXPECT_EQ(FileMode(SealFolder()), 0700);
+    EXPECT_FALSE(InstalledSigning());
+    {
+        TFormDriver d;
+        EXPECT_TRUE(d.Desktop.Messages.isEmpty()) << d.Desktop.Messages.join('|').toStdString();
+    }
+    InstallSealCertificate(
+        CertifyWorkstation(request, supervisor.filePath(QStringLiteral("insurer.key")), 365));
+    EXPECT_TRUE(InstalledSigning());
+    TFormDriver d;
+    EXPECT_TRUE(d.Desktop.Messages.isEmpty()) << d.Desktop.Messages.join('|').toStdString();
 }
 
 } // namespace
