@@ -225,4 +225,41 @@ TEST(RegisterRecovery, ARegisterLeftClosedIsNotMadeAnewAndTheNextStartAsksAgain)
     EXPECT_EQ(TRegisterStore(RegisterConnectionFromSettings()).All().size(), 2u);
 }
 
+// A sound register is never taken for a damaged one: not while another program holds it in the
+// middle of a write, nor with what a program that was killed left in its log.
+TEST(RegisterRecovery, ASoundRegisterHeldOrWithItsLogIsLeftAlone) {
+    const TOwnRegister own;
+    const QTemporaryDir folder;
+    const QString journal = folder.filePath(QStringLiteral("journal.sqlite"));
+    PrintInARun(journal, {Printed(u"Каримов", "2027-03-19T09:00:00Z")});
+    TStoreThread::AwaitAllEnded(std::chrono::seconds(5));
+    const QString file = RegisterConnectionFromSettings().Database;
+    KeepFolderPrivate(BackupFolder(RegisterConnectionFromSettings()));
+    const std::atomic<bool> go{false};
+    ASSERT_TRUE(BackUpRegister(file, NewBackupPath(BackupFolder(RegisterConnectionFromSettings())),
+                               {}, go));
+    // Another program's write under way, its log not yet folded into the file.
+    TDirectConnection other(RegisterConnectionFromSettings());
+    ASSERT_EQ(other.Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")).type(), QSqlError::NoError);
+    ASSERT_EQ(other.Exec(QStringLiteral("UPDATE policies SET note = 'a note'")).type(),
+              QSqlError::NoError);
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    ASSERT_EQ(other.Exec(QStringLiteral("BEGIN IMMEDIATE")).type(), QSqlError::NoError);
+    TRecordingDesktop desktop;
+    QWidget window;
+    {
+        TRegisterSession session(desktop, &window);
+        session.OpenRegister();
+        session.OpenJournal(journal);
+    }
+    other.Exec(QStringLiteral("ROLLBACK"));
+    EXPECT_TRUE(desktop.Questions.isEmpty()) << desktop.Questions.join(u'|').toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(file).absolutePath())
+                    .entryList({QStringLiteral("*.damaged-*")}, QDir::Files)
+                    .isEmpty());
+    const std::vector<TPolicyRecord> all = TRegisterStore(RegisterConnectionFromSettings()).All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Note, u"a note");
+}
+
 } // namespace

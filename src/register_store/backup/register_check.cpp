@@ -33,11 +33,12 @@ struct TVerdict {
     bool HasRegister = false;
 };
 
-TVerdict Verdict(const QString& file, const char* check) {
+// The register is opened as the program opens it, but never made: a write-ahead log a program
+// that ended left is read with it. A backup, one file, is only read.
+TVerdict Verdict(const QString& file, const char* check, int flags) {
     sqlite3* raw = nullptr;
     TVerdict verdict;
-    verdict.Status =
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    verdict.Status = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, flags, nullptr);
     const std::unique_ptr<sqlite3, TCloseSqlite> db(raw);
     if (verdict.Status != SQLITE_OK) {
         verdict.Lines = QString::fromUtf8(sqlite3_errstr(verdict.Status));
@@ -100,7 +101,7 @@ TRegisterFileFound InspectRegisterFile(const QString& file, bool hadOne) {
     if (QFile read(file); !read.open(QIODevice::ReadOnly)) {
         return {TKind::Damaged, Text(texts.Unreadable).arg(shown, read.errorString())};
     }
-    const TVerdict verdict = Verdict(file, "PRAGMA quick_check");
+    const TVerdict verdict = Verdict(file, "PRAGMA quick_check", SQLITE_OPEN_READWRITE);
     switch (verdict.Status) {
     case SQLITE_OK:
         if (verdict.Lines != u"ok") {
@@ -161,7 +162,8 @@ std::optional<TBackupFile> NewestSoundBackup(const QString& folder) {
     std::sort(backups.begin(), backups.end(),
               [](const TBackupFile& a, const TBackupFile& b) { return a.Made > b.Made; });
     for (const TBackupFile& backup : backups) {
-        const TVerdict verdict = Verdict(backup.Path, "PRAGMA integrity_check");
+        const TVerdict verdict =
+            Verdict(backup.Path, "PRAGMA integrity_check", SQLITE_OPEN_READONLY);
         if (verdict.Status == SQLITE_OK && verdict.Lines == u"ok" && verdict.HasRegister) {
             return backup;
         }
