@@ -239,8 +239,10 @@ int RunOffice(const TOfficePlan& plan) {
                 "(bar %.3f) %s\n",
                 outside.size(), Percentile(outside, 50), p99, kP99Bar,
                 p99 < kP99Bar ? "ok" : "OVER");
-    std::printf("  print to register, overall (%zu):             p50 %.3f s, p99 %.3f s\n",
-                overall.size(), Percentile(overall, 50), Percentile(overall, 99));
+    std::printf("  print to register, overall (%zu):             p50 %.3f s, p99 %.3f s, "
+                "longest %.3f s\n",
+                overall.size(), Percentile(overall, 50), Percentile(overall, 99),
+                Percentile(overall, 100));
     bool drained = true;
     for (std::size_t k = 0; k < faults.size(); ++k) {
         const TFaultWindow& f = faults[k];
