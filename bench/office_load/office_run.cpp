@@ -123,6 +123,11 @@ int RunOffice(const TOfficePlan& plan) {
                     "one as root)\n");
         return 77;
     }
+    // The run restarts and freezes the server it names: only the tests' own, on this computer.
+    if (connection->Host != u"127.0.0.1") {
+        std::printf("office load: refused, the server is not on 127.0.0.1\n");
+        return 1;
+    }
     const int total = plan.Workstations * plan.Policies;
     std::printf("office load: %d workstations x %d policies; the server restarted %d times, "
                 "frozen %d times for %.0f s; PostgreSQL on %s:%d\n",
