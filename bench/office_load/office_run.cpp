@@ -5,9 +5,8 @@
 #include "office_faults.h"
 #include "office_register.h"
 #include "support/test_postgres.h"
+#include "workstation_process.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -59,51 +58,6 @@ bool DuringAFault(const TIssuedPolicy& p, const std::vector<TFaultWindow>& fault
         return p.PrintedNs <= drained && p.DeliveredNs >= f.StartNs;
     });
 }
-
-class TWorkstationProcess {
-  public:
-    TWorkstationProcess(int number, const TOfficePlan& plan, const QString& folder)
-        : figures_(folder + QStringLiteral("/figures-%1").arg(number)) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
-            while (process_.canReadLine()) {
-                const QByteArray line = process_.readLine().trimmed();
-                if (line.startsWith("issued ")) {
-                    issued_ = line.mid(7).toInt();
-                }
-            }
-        });
-        process_.start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--workstation"), QString::number(number), QStringLiteral("--policies"),
-             QString::number(plan.Policies), QStringLiteral("--limit"),
-             QString::number(plan.Limit.count()), QStringLiteral("--figures"), figures_,
-             QStringLiteral("--journal"),
-             folder + QStringLiteral("/journal-%1/register-journal.sqlite").arg(number)});
-    }
-    ~TWorkstationProcess() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    TWorkstationProcess(const TWorkstationProcess&) = delete;
-    TWorkstationProcess& operator=(const TWorkstationProcess&) = delete;
-
-    int Issued() const { return issued_; }
-    bool Running() {
-        return process_.state() != QProcess::NotRunning && !process_.waitForFinished(0);
-    }
-    bool GotThrough() const {
-        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-    const QString& FiguresPath() const { return figures_; }
-
-  private:
-    QString figures_;
-    QProcess process_;
-    int issued_ = 0;
-};
 
 const char* FaultName(TFault kind) {
     return kind == TFault::Restart ? "restart" : "freeze";
