@@ -273,6 +273,34 @@ TEST_P(FormStock, AFormGoesBackOnlyFromItsOwnClaimAndNotToALateClaim) {
     EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{3, 2}));
 }
 
+// Claims of one form left unanswered on several workstations at once (a server that stopped
+// answering while each was offered the lowest number in stock) are each given back; none that
+// arrives afterwards takes the form, whichever was given back last, nor does a claim that did
+// arrive, was given back, and arrives once more (sent again on a new connection).
+TEST_P(FormStock, NoClaimGivenBackTakesItsFormWhenItArrivesLate) {
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    TFormBatch batch = Batch(u"АБ", u"01", u"02");
+    stock.Receive(batch);
+    const std::vector<std::string> unanswered{"first", "second", "third"};
+    for (const std::string& uid : unanswered) {
+        EXPECT_FALSE(StockRefusal([&] { stock.Release({u"АБ", {1, 2}, uid}); }).empty());
+    }
+    for (const std::string& uid : unanswered) {
+        EXPECT_FALSE(StockRefusal([&] {
+                         stock.Claim(u"АБ", {1, 2}, kMarch5, uid);
+                     }).empty())
+            << uid;
+    }
+    EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{1, 2}));
+
+    EXPECT_EQ(stock.Claim(u"АБ", {1, 2}, kMarch5, "arrived"), (TFormNumber{1, 2}));
+    stock.Release({u"АБ", {1, 2}, "arrived"});
+    EXPECT_FALSE(StockRefusal([&] { stock.Release({u"АБ", {1, 2}, "fourth"}); }).empty());
+    EXPECT_FALSE(StockRefusal([&] { stock.Claim(u"АБ", {1, 2}, kMarch5, "arrived"); }).empty());
+    EXPECT_EQ(stock.Claim(u"АБ", {1, 2}, kMarch5, "another"), (TFormNumber{1, 2}));
+}
+
 // The report's forms say which issued ones no policy carries: not one a policy carries by the
 // claim's uid, nor one claimed before claims were kept that a policy carries by its number as
 // printed.
@@ -332,6 +360,7 @@ const QStringList kOperatorsGrants{
     QStringLiteral("GRANT SELECT ON form_batches, form_numbers TO %1"),
     QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
                    "spoiled_by, spoiled_reason, claim_uid) ON form_numbers TO %1"),
+    QStringLiteral("GRANT SELECT, INSERT ON form_claims_given_back TO %1"),
 };
 const QStringList kSupervisorsGrants{
     QStringLiteral("GRANT INSERT ON form_batches, form_numbers TO %1"),
