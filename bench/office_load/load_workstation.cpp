@@ -80,29 +80,34 @@ void TLoadWorkstation::IssueNext() {
         FinishWhenSettled();
         return;
     }
-    bool printed = false;
+    TTry outcome = TTry::PressAgain;
     try {
-        printed = IssueOne();
+        outcome = IssueOne();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "workstation %d: %s\n", plan_.Number, e.what());
         Finish(false);
         return;
     }
-    if (printed && figures_.Policies.size() % 10 == 0) {
+    if (outcome == TTry::Printed && figures_.Policies.size() % 10 == 0) {
         std::printf("issued %zu\n", figures_.Policies.size());
         std::fflush(stdout);
     }
-    QTimer::singleShot(printed ? milliseconds{0} : kPressAgain, this, [this] { IssueNext(); });
+    QTimer::singleShot(outcome == TTry::PressAgain ? kPressAgain : milliseconds{0}, this,
+                       [this] { IssueNext(); });
 }
 
-bool TLoadWorkstation::IssueOne() {
-    const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+TLoadWorkstation::TTry TLoadWorkstation::IssueOne() {
+    if (uid_.empty()) {
+        uid_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    }
+    const std::string uid = uid_;
     std::optional<TFormNumber> offered;
     try {
         offered = stock_.NextInStock(plan_.Series);
     } catch (const TRegisterError&) {
         ++figures_.ClaimsUnanswered;
-        return false;
+        uid_.clear();
+        return TTry::PressAgain;
     }
     if (!offered) {
         throw std::runtime_error("the stock ran out of forms");
@@ -114,14 +119,16 @@ bool TLoadWorkstation::IssueOne() {
     } catch (const TStockError&) {
         journal_.ClaimRefused(uid);
         ++figures_.TakenMeanwhile;
-        return false;
+        return TTry::OfferNext;
     } catch (const TRegisterError&) {
         // The form may be this policy's all the same: it goes back once the register answers.
         journal_.ReleaseClaim(uid);
         delivery_.Wake();
         ++figures_.ClaimsUnanswered;
-        return false;
+        uid_.clear();
+        return TTry::PressAgain;
     }
+    uid_.clear();
     const int policy = static_cast<int>(figures_.Policies.size());
     const TPolicyInput input = Input(policy);
     const std::u16string who = u"load-" + QString::number(plan_.Number).toStdU16String();
@@ -138,7 +145,7 @@ bool TLoadWorkstation::IssueOne() {
         {.Uid = uid, .FormNumber = number.Value, .PrintedNs = MonotonicNs()});
     waiting_.push_back(figures_.Policies.size() - 1);
     delivery_.Wake();
-    return true;
+    return TTry::Printed;
 }
 
 void TLoadWorkstation::NoteDelivered() {

@@ -41,8 +41,11 @@ class TLoadWorkstation : public QObject {
 
   private:
     void IssueNext();
-    // True when a policy was printed; false when the print is to be pressed again after a while.
-    bool IssueOne();
+    // What came of one try: a policy printed, the next form to be offered at once (the one
+    // offered went to another workstation), or the print to be pressed again after a while (the
+    // register did not answer).
+    enum class TTry { Printed, OfferNext, PressAgain };
+    TTry IssueOne();
     void NoteDelivered();
     void FinishWhenSettled();
     void Finish(bool complete);
@@ -53,6 +56,9 @@ class TLoadWorkstation : public QObject {
     TFormStockCalls stock_;
     TRegisterDelivery delivery_;
     TWorkstationFigures figures_;
+    // The uid of the policy being printed, from the print pressed until it is printed or the
+    // register leaves its claim unanswered: as the print's, kept while the next form is offered.
+    std::string uid_;
     // The policies printed and not yet heard to be in the register, in the order printed, which
     // is the order the delivery takes them in.
     std::deque<std::size_t> waiting_;
