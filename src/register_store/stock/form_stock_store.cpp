@@ -137,6 +137,18 @@ void ChangeIn(TSqlTransaction& transaction, const TClaimedForm& form, const QStr
     }
 }
 
+// PostgreSQL: the form's row locked before what decides a claim of it, or the giving back of a
+// claim, is read, so that a claim arriving late and the giving back of that claim take turns,
+// the one after seeing what the other wrote (a statement waiting for a row's lock reads the rest
+// as it stood when it began). SQLite's writers take turns anyway.
+void LockForm(TSqlTransaction& transaction, const TClaimedForm& form) {
+    if (IsPostgres(transaction.Database())) {
+        transaction.Run(QStringLiteral("SELECT 1 FROM form_numbers WHERE series = ? AND value = ? "
+                                       "FOR UPDATE"),
+                        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
+    }
+}
+
 } // namespace
 
 TFormStockStore::TFormStockStore(TRegisterStore& store) : store_(store) {}
@@ -317,6 +329,7 @@ void TFormStockStore::Release(const TClaimedForm& form) {
     const QVariantList where{ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)};
     Reconnecting(store_.Database(), [&] {
         TSqlTransaction transaction(store_.Database());
+        LockForm(transaction, form);
         // Noted first, unless a policy carries it: this claim, arriving late, then takes no form,
         // whichever claim of the form is given back after it.
         transaction.Run(QStringLiteral("INSERT INTO form_claims_given_back (claim_uid, series, "
@@ -402,6 +415,7 @@ TFormNumber ClaimIn(TSqlTransaction& transaction, const TActingUser& actor,
         // A claim given back takes no form when it arrives late (its call left unanswered and
         // the form given back meanwhile): the form keeps the uid of the last one given back,
         // and the register every one.
+        LockForm(transaction, form);
         ChangeIn(transaction, form, assignments, {Day(day), actor.User, actor.Workstation, uid},
                  QStringLiteral("((state = 'stock' AND (claim_uid IS NULL OR claim_uid <> ?) AND "
                                 "NOT EXISTS (SELECT 1 FROM form_claims_given_back g WHERE "
