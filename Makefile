@@ -10,8 +10,9 @@ test:
 run: build
 	@scripts/run.sh
 
-# Print request, register, form report, scan-measuring and office-register timings and memory
-# against their bars; see scripts/bench.sh. Writes its files in build/bench-run.
+# Print request, register, form report, scan-measuring and office-register timings and memory,
+# and the office under load and faults, against their bars; see scripts/bench.sh. Writes its files
+# in build/bench-run.
 bench: build
 	@scripts/bench.sh
 

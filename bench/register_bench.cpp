@@ -87,7 +87,8 @@ class TDirect {
 void EmptyPostgres(const TRegisterConnection& c) {
     const TDirect admin(c);
     QSqlQuery(admin.Db())
-        .exec(QStringLiteral("DROP TABLE IF EXISTS form_picture, form_numbers, form_batches, "
+        .exec(QStringLiteral("DROP TABLE IF EXISTS form_claims_given_back, form_picture, "
+                             "form_numbers, form_batches, "
                              "policy_history, notaries, policies, "
                              "schema_version, schema_progress"));
     QSqlQuery(admin.Db()).exec(QStringLiteral("DROP FUNCTION IF EXISTS policy_history_kept()"));

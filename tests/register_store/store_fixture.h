@@ -78,12 +78,12 @@ class TDirectConnection {
 // Drops what an earlier test left in the shared database.
 inline void EmptyPostgres(const TRegisterConnection& c) {
     const TDirectConnection admin(c);
-    for (const char* sql :
-         {"DROP TABLE IF EXISTS form_picture, form_numbers, form_batches, policy_history, "
-          "notaries, policies, schema_version, schema_progress",
-          "DROP FUNCTION IF EXISTS policy_history_kept()",
-          "DROP FUNCTION IF EXISTS policy_history_written()",
-          "DROP FUNCTION IF EXISTS form_written_off_kept()"}) {
+    for (const char* sql : {"DROP TABLE IF EXISTS form_claims_given_back, form_picture, "
+                            "form_numbers, form_batches, policy_history, "
+                            "notaries, policies, schema_version, schema_progress",
+                            "DROP FUNCTION IF EXISTS policy_history_kept()",
+                            "DROP FUNCTION IF EXISTS policy_history_written()",
+                            "DROP FUNCTION IF EXISTS form_written_off_kept()"}) {
         const QSqlError error = admin.Exec(QString::fromLatin1(sql));
         EXPECT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
     }

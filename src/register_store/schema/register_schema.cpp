@@ -127,6 +127,7 @@ std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
         RegisterSortSchemaStep(postgres),
         {RegisterHistorySchemaStep(postgres)},
         {RestoredHistorySchemaStep(postgres)},
+        {GivenBackClaimsSchemaStep(postgres)},
     }};
 }
 

@@ -13,6 +13,12 @@
 // off stays written off, whoever asks.
 QStringList FormStockSchemaStep(bool postgres);
 
+// The schema step that keeps every claim a form was given back from, so that the claim arriving
+// late (its call left unanswered meanwhile) takes no form: a form keeps only the last of them,
+// and several workstations may have been offered the same form when the server stopped
+// answering. Whoever may claim forms is given the right to note one given back.
+QStringList GivenBackClaimsSchemaStep(bool postgres);
+
 // The name under which a transaction tells the database the workstation's user and its name,
 // which its history lines give beside the database's own user.
 inline constexpr char kClaimedUserSetting[] = "notary_polis.user";

@@ -137,6 +137,18 @@ void ChangeIn(TSqlTransaction& transaction, const TClaimedForm& form, const QStr
     }
 }
 
+// PostgreSQL: the form's row locked before what decides a claim of it, or the giving back of a
+// claim, is read, so that a claim arriving late and the giving back of that claim take turns,
+// the one after seeing what the other wrote (a statement waiting for a row's lock reads the rest
+// as it stood when it began). SQLite's writers take turns anyway.
+void LockForm(TSqlTransaction& transaction, const TClaimedForm& form) {
+    if (IsPostgres(transaction.Database())) {
+        transaction.Run(QStringLiteral("SELECT 1 FROM form_numbers WHERE series = ? AND value = ? "
+                                       "FOR UPDATE"),
+                        {ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)});
+    }
+}
+
 } // namespace
 
 TFormStockStore::TFormStockStore(TRegisterStore& store) : store_(store) {}
@@ -317,6 +329,14 @@ void TFormStockStore::Release(const TClaimedForm& form) {
     const QVariantList where{ToQString(form.Series), static_cast<qlonglong>(form.Number.Value)};
     Reconnecting(store_.Database(), [&] {
         TSqlTransaction transaction(store_.Database());
+        LockForm(transaction, form);
+        // Noted first, unless a policy carries it: this claim, arriving late, then takes no form,
+        // whichever claim of the form is given back after it.
+        transaction.Run(QStringLiteral("INSERT INTO form_claims_given_back (claim_uid, series, "
+                                       "value, given_back_at) SELECT ?, ?, ?, ? WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM policies WHERE uid = ?) "
+                                       "ON CONFLICT DO NOTHING"),
+                        QVariantList{uid} + where + QVariantList{UtcNow(), uid});
         const int released =
             transaction
                 .Run(QStringLiteral("UPDATE form_numbers SET state = 'stock', issued_on = NULL, "
@@ -330,7 +350,8 @@ void TFormStockStore::Release(const TClaimedForm& form) {
             transaction.Commit();
             return;
         }
-        // Not issued to this claim: one still on its way finds the form given back.
+        // Not issued to this claim: one on its way at this moment waits for the form and finds
+        // it given back.
         transaction.Run(QStringLiteral("UPDATE form_numbers SET claim_uid = ? "
                                        "WHERE series = ? AND value = ? AND state = 'stock'"),
                         QVariantList{uid} + where);
@@ -391,12 +412,15 @@ TFormNumber ClaimIn(TSqlTransaction& transaction, const TActingUser& actor,
         ChangeIn(transaction, form, assignments, {Day(day), actor.User, actor.Workstation, uid},
                  QStringLiteral("state = 'stock'"));
     } else {
-        // A form given back from this policy's claim keeps its uid: the same claim arriving late
-        // (its call left unanswered and the form given back meanwhile) does not take it again.
+        // A claim given back takes no form when it arrives late (its call left unanswered and
+        // the form given back meanwhile): the form keeps the uid of the last one given back,
+        // and the register every one.
+        LockForm(transaction, form);
         ChangeIn(transaction, form, assignments, {Day(day), actor.User, actor.Workstation, uid},
-                 QStringLiteral("((state = 'stock' AND (claim_uid IS NULL OR claim_uid <> ?)) OR "
-                                "(state = 'issued' AND claim_uid = ?))"),
-                 {uid, uid});
+                 QStringLiteral("((state = 'stock' AND (claim_uid IS NULL OR claim_uid <> ?) AND "
+                                "NOT EXISTS (SELECT 1 FROM form_claims_given_back g WHERE "
+                                "g.claim_uid = ?)) OR (state = 'issued' AND claim_uid = ?))"),
+                 {uid, uid, uid});
     }
     QSqlQuery q =
         transaction.Run(QStringLiteral("SELECT b.first_number FROM form_numbers n "

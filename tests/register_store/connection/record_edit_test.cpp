@@ -301,6 +301,11 @@ const QStringList kProgramsGrants{
     QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
                    "spoiled_by, spoiled_reason, claim_uid) ON form_numbers TO %1"),
 };
+// What it grants since the register keeps the claims given back; the upgrade that makes their
+// table grants it to whoever an earlier set-up let claim forms.
+const QStringList kGivenBackClaimsGrants{
+    QStringLiteral("GRANT SELECT, INSERT ON form_claims_given_back TO %1"),
+};
 
 // Grants the README gave before the database wrote the history: the program's user added its
 // lines itself.
@@ -348,7 +353,7 @@ TEST(RegisterPostgresGrants, TheProgramsUserCannotRewriteTheHistory) {
     { TRegisterStore made(*owner); }
     {
         const TDirectConnection administrator(*owner);
-        for (const QString& grant : kProgramsGrants) {
+        for (const QString& grant : kProgramsGrants + kGivenBackClaimsGrants) {
             const QSqlError error = administrator.Exec(grant.arg(clerkName));
             EXPECT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
         }
@@ -428,9 +433,11 @@ TEST(RegisterPostgresGrants, TheDatabaseWritesTheHistoryNamingItsUser) {
     EmptyPostgres(*owner);
     { TRegisterStore made(*owner); }
     {
-        // The register as the version before made it, its user granted what the README then said.
+        // The register as the version before the database wrote the history made it, its user
+        // granted what the README then said.
         const TDirectConnection administrator(*owner);
-        RunEach(administrator, {QStringLiteral("DROP TRIGGER policies_recorded ON policies"),
+        RunEach(administrator, {QStringLiteral("DROP TABLE form_claims_given_back"),
+                                QStringLiteral("DROP TRIGGER policies_recorded ON policies"),
                                 QStringLiteral("DROP TRIGGER policies_changed ON policies"),
                                 QStringLiteral("DROP FUNCTION policy_history_written()"),
                                 QStringLiteral("ALTER TABLE policy_history DROP COLUMN db_user"),
@@ -439,6 +446,13 @@ TEST(RegisterPostgresGrants, TheDatabaseWritesTheHistoryNamingItsUser) {
         RunEach(administrator, Naming(kProgramsGrants + kEarlierHistoryGrants, clerkName));
     }
     { TRegisterStore upgraded(*owner); }
+    {
+        const TDirectConnection asClerk(clerk);
+        const QSqlError noted = asClerk.Exec(
+            QStringLiteral("INSERT INTO form_claims_given_back (claim_uid, series, value, "
+                           "given_back_at) VALUES ('late', 'АБ', 1, '2027-03-19T09:00:00Z')"));
+        EXPECT_EQ(noted.type(), QSqlError::NoError) << noted.text().toStdString();
+    }
 
     TRegisterStore store(clerk, kBobur);
     TPolicyRecord r = Record(u"Каримов", "2027-03-19T09:00:00Z");

@@ -13,6 +13,7 @@
 
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -273,6 +274,34 @@ TEST_P(FormStock, AFormGoesBackOnlyFromItsOwnClaimAndNotToALateClaim) {
     EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{3, 2}));
 }
 
+// Claims of one form left unanswered on several workstations at once (a server that stopped
+// answering while each was offered the lowest number in stock) are each given back; none that
+// arrives afterwards takes the form, whichever was given back last, nor does a claim that did
+// arrive, was given back, and arrives once more (sent again on a new connection).
+TEST_P(FormStock, NoClaimGivenBackTakesItsFormWhenItArrivesLate) {
+    TRegisterStore store(connection_);
+    TFormStockStore stock(store);
+    TFormBatch batch = Batch(u"АБ", u"01", u"02");
+    stock.Receive(batch);
+    const std::vector<std::string> unanswered{"first", "second", "third"};
+    for (const std::string& uid : unanswered) {
+        EXPECT_FALSE(StockRefusal([&] { stock.Release({u"АБ", {1, 2}, uid}); }).empty());
+    }
+    for (const std::string& uid : unanswered) {
+        EXPECT_FALSE(StockRefusal([&] {
+                         stock.Claim(u"АБ", {1, 2}, kMarch5, uid);
+                     }).empty())
+            << uid;
+    }
+    EXPECT_EQ(stock.NextInStock(u"АБ"), (TFormNumber{1, 2}));
+
+    EXPECT_EQ(stock.Claim(u"АБ", {1, 2}, kMarch5, "arrived"), (TFormNumber{1, 2}));
+    stock.Release({u"АБ", {1, 2}, "arrived"});
+    EXPECT_FALSE(StockRefusal([&] { stock.Release({u"АБ", {1, 2}, "fourth"}); }).empty());
+    EXPECT_FALSE(StockRefusal([&] { stock.Claim(u"АБ", {1, 2}, kMarch5, "arrived"); }).empty());
+    EXPECT_EQ(stock.Claim(u"АБ", {1, 2}, kMarch5, "another"), (TFormNumber{1, 2}));
+}
+
 // The report's forms say which issued ones no policy carries: not one a policy carries by the
 // claim's uid, nor one claimed before claims were kept that a policy carries by its number as
 // printed.
@@ -332,6 +361,7 @@ const QStringList kOperatorsGrants{
     QStringLiteral("GRANT SELECT ON form_batches, form_numbers TO %1"),
     QStringLiteral("GRANT UPDATE (state, issued_on, issued_by, issued_workstation, spoiled_on, "
                    "spoiled_by, spoiled_reason, claim_uid) ON form_numbers TO %1"),
+    QStringLiteral("GRANT SELECT, INSERT ON form_claims_given_back TO %1"),
 };
 const QStringList kSupervisorsGrants{
     QStringLiteral("GRANT INSERT ON form_batches, form_numbers TO %1"),
@@ -347,6 +377,61 @@ template <typename Call> bool RefusedForWantOfAGrant(const Call& call) {
         return QString::fromUtf8(e.what()).contains(u"permission denied");
     }
     return false;
+}
+
+// A claim arriving late while another claim of its form is being given back waits for the form,
+// and its own claim, given back meanwhile, is seen once it goes on: it takes no form.
+TEST(FormStockPostgres, ALateClaimWaitingForItsFormFindsItselfGivenBackMeanwhile) {
+    const auto connection = PostgresConnection();
+    SKIP_WITHOUT_POSTGRES(connection);
+    EmptyPostgres(*connection);
+    {
+        TRegisterStore store(*connection);
+        TFormStockStore stock(store);
+        TFormBatch batch = ReadBatch(u"АБ", u"01", u"02", kMarch5, u"17", u"Каримова");
+        stock.Receive(batch);
+    }
+    const TDirectConnection other(*connection);
+    const TDirectConnection watch(*connection);
+    QSqlDatabase givingBack = other.Db();
+    ASSERT_TRUE(givingBack.transaction());
+    ASSERT_EQ(other
+                  .Exec(QStringLiteral("UPDATE form_numbers SET claim_uid = 'other' "
+                                       "WHERE value = 1"))
+                  .type(),
+              QSqlError::NoError);
+    std::optional<std::string> refusal;
+    std::thread late([&] {
+        try {
+            TRegisterStore store(*connection);
+            TFormStockStore stock(store);
+            refusal = StockRefusal([&] { stock.Claim(u"АБ", {1, 2}, kMarch5, "late"); });
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+    const auto waiting = [&] {
+        return watch
+                   .Value(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                         "current_database() AND wait_event_type = 'Lock'"))
+                   .toInt() > 0;
+    };
+    for (int i = 0; i < 500 && !waiting(); ++i) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_TRUE(waiting());
+    EXPECT_EQ(watch
+                  .Exec(QStringLiteral("INSERT INTO form_claims_given_back (claim_uid, series, "
+                                       "value, given_back_at) VALUES ('late', 'АБ', 1, "
+                                       "'2027-03-05T09:00:00Z')"))
+                  .type(),
+              QSqlError::NoError);
+    EXPECT_TRUE(givingBack.commit());
+    late.join();
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_FALSE(refusal->empty()) << "the late claim took the form";
+    EXPECT_EQ(watch.Value(QStringLiteral("SELECT state FROM form_numbers WHERE value = 1")),
+              QStringLiteral("stock"));
 }
 
 // The server takes a claim and its answer never arrives: the claim is made again on a new
