@@ -39,15 +39,20 @@ TRegisterRecovery RecoverRegisterAtStart(TDesktop& desktop, QWidget* window,
     connection.MustExist = true;
     const TRecoveryTexts& texts = RecoveryTexts(MessageLanguage());
     QString told = found.Finding;
-    if (found.Kind == TRegisterFileFound::TKind::Damaged) {
-        told +=
-            u'\n' + ToQString(texts.SetAside).arg(QDir::toNativeSeparators(SetRegisterAside(file)));
+    if (const std::optional<QString> aside = SetRegisterAside(file)) {
+        told += u'\n' + ToQString(texts.SetAside).arg(QDir::toNativeSeparators(*aside));
     }
     const std::optional<TBackupFile> backup = NewestSoundBackup(backupFolder);
     const QString offer = backup ? ToQString(texts.OfferBackup).arg(MadeAt(*backup))
                                  : ToQString(texts.OfferNew).arg(TRegisterJournal::KeepDays());
     if (!desktop.Ask(window, told + QStringLiteral("\n\n") + offer)) {
         return TRegisterRecovery::LeftClosed;
+    }
+    // Another program of this account may have restored it while the question was open.
+    if (QFileInfo::exists(file) &&
+        InspectRegisterFile(file, true).Kind == TRegisterFileFound::TKind::Sound) {
+        connection.MustExist = false;
+        return TRegisterRecovery::None;
     }
     if (backup) {
         RestoreRegister(*backup, file);

@@ -262,4 +262,64 @@ TEST(RegisterRecovery, ASoundRegisterHeldOrWithItsLogIsLeftAlone) {
     EXPECT_EQ(all[0].Note, u"a note");
 }
 
+// A register lost with its write-ahead log left beside it: the log goes aside with what was
+// lost, and the backup put back is the backup, not the backup with the old log laid over it.
+TEST(RegisterRecovery, TheLogOfALostRegisterIsNotLaidOverTheBackupPutBack) {
+    const TOwnRegister own;
+    const QTemporaryDir folder;
+    const QString journal = folder.filePath(QStringLiteral("journal.sqlite"));
+    const TRegisterConnection connection = RegisterConnectionFromSettings();
+    const QString file = connection.Database;
+    PrintInARun(journal, {Printed(u"Каримов", "2027-03-19T09:00:00Z")});
+    TStoreThread::AwaitAllEnded(std::chrono::seconds(5));
+    KeepFolderPrivate(BackupFolder(connection));
+    const std::atomic<bool> go{false};
+    ASSERT_TRUE(BackUpRegister(file, NewBackupPath(BackupFolder(connection)), {}, go));
+    std::vector<TPolicyRecord> after;
+    for (int i = 0; i < 40; ++i) {
+        after.push_back(Printed(std::u16string(300, u'Ж'), "2027-03-19T10:00:00Z"));
+    }
+    PrintInARun(journal, after);
+    TStoreThread::AwaitAllEnded(std::chrono::seconds(5));
+    const QString savedLog = folder.filePath(QStringLiteral("saved-wal"));
+    {
+        // Writes that sit in the log only, kept as a crash leaves them.
+        const TDirectConnection other(connection);
+        other.Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        other.Exec(QStringLiteral("UPDATE policies SET note = 'from the old log'"));
+        other.Exec(QStringLiteral("CREATE TABLE from_the_old_log (x)"));
+        ASSERT_TRUE(QFile::copy(file + QStringLiteral("-wal"), savedLog));
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    ASSERT_TRUE(QFile::copy(savedLog, file + QStringLiteral("-wal")));
+
+    TRecordingDesktop desktop;
+    QWidget window;
+    {
+        TRegisterSession session(desktop, &window);
+        session.OpenRegister();
+        ASSERT_EQ(desktop.Questions.size(), 1);
+        session.OpenJournal(journal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.Messages.isEmpty(); }, 20000));
+    }
+    TStoreThread::AwaitAllEnded(std::chrono::seconds(5));
+    const TDirectConnection restored(connection);
+    EXPECT_EQ(restored.Value(QStringLiteral("PRAGMA integrity_check")).toString(), u"ok");
+    EXPECT_EQ(restored
+                  .Value(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = "
+                                        "'from_the_old_log'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        restored.Value(QStringLiteral("SELECT COUNT(*) FROM policies WHERE note <> ''")).toInt(),
+        0);
+    EXPECT_EQ(restored.Value(QStringLiteral("SELECT COUNT(*) FROM policies")).toInt(), 41);
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath())
+                  .entryList({QStringLiteral("*.damaged-*-wal")}, QDir::Files)
+                  .size(),
+              1);
+}
+
 } // namespace

@@ -135,26 +135,32 @@ void NoteRegisterOpened(const QString& file) {
     }
 }
 
-QString SetRegisterAside(const QString& file) {
+std::optional<QString> SetRegisterAside(const QString& file) {
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QString aside = file + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n) {
         aside = file + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     }
-    // The log and its index go with the file they belong to, under the same new name.
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (QFileInfo::exists(file + suffix)) {
-            QFile::rename(file + suffix, aside + suffix);
+    std::optional<QString> moved;
+    // The companions first: a file moved without its log would be opened with none.
+    for (const QString& suffix :
+         {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"), QString()}) {
+        QFile companion(file + suffix);
+        if (!companion.exists()) {
+            continue;
+        }
+        if (!companion.rename(aside + suffix)) {
+            throw TRegisterError(
+                Text(RecoveryTexts(MessageLanguage()).Unreadable)
+                    .arg(QDir::toNativeSeparators(file + suffix), companion.errorString())
+                    .toStdString());
+        }
+        if (suffix.isEmpty() || !moved) {
+            moved = aside + suffix;
         }
     }
-    QFile moved(file);
-    if (QFileInfo::exists(file) && !moved.rename(aside)) {
-        throw TRegisterError(Text(RecoveryTexts(MessageLanguage()).Unreadable)
-                                 .arg(QDir::toNativeSeparators(file), moved.errorString())
-                                 .toStdString());
-    }
-    return aside;
+    return moved;
 }
 
 std::optional<TBackupFile> NewestSoundBackup(const QString& folder) {

@@ -24,10 +24,13 @@ bool HadRegister(const QString& file, const QString& backupFolder);
 // Notes that the register at `file` was opened sound.
 void NoteRegisterOpened(const QString& file);
 
-// Moves a damaged register and the files SQLite keeps beside it out of the way, never deleting or
-// writing over anything: to "<file>.damaged-<local time>". Gives where the file went; throws
-// TRegisterError when it cannot be moved.
-QString SetRegisterAside(const QString& file);
+// Moves a damaged register and the files SQLite keeps beside it (its log, the log's index, a
+// rollback journal) out of the way, never deleting or writing over anything: to
+// "<file>.damaged-<local time>" and the same with their endings. A log left beside a register that
+// is gone goes too: put back under a backup, SQLite would lay it over the backup. Gives where the
+// file went, or its log when the file itself was gone; nothing when there was nothing to move.
+// Throws TRegisterError when one cannot be moved.
+std::optional<QString> SetRegisterAside(const QString& file);
 
 // The newest automatic backup in the folder that passes SQLite's integrity check.
 std::optional<TBackupFile> NewestSoundBackup(const QString& folder);
