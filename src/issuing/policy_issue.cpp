@@ -59,6 +59,12 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
         desktop_.ShowMessage(window_, ToQString(ValidationMessage(problems)));
         return;
     }
+    // An office that seals its policies prints none whose seal would check as forged.
+    const std::optional<TSealSigning> signing =
+        HasSealCertificate() ? InstalledSigning() : std::nullopt;
+    if (signing) {
+        CheckSigningCovers(*signing, ToQString(policy.Place.Workstation));
+    }
     const TPageLayout layout = BuildPageOne(policy.Page);
     TRegisterJournal& journal = session_.Journal();
     TPrintingRecord printing(journal);
@@ -85,8 +91,7 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
     };
     // The seal signs the record as the register gets it, the form claimed included; an office
     // that has not set up its keys prints without one.
-    const auto addedToPage = [&sealed]() -> TPageLayout {
-        const std::optional<TSealSigning> signing = InstalledSigning();
+    const auto addedToPage = [&sealed, &signing]() -> TPageLayout {
         if (!signing || !sealed) {
             return {};
         }

@@ -2,6 +2,7 @@
 
 #include <cbor.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -126,7 +127,90 @@ TBytes Serialize(const TCbor& item) {
     return TBytes(buffer, buffer + written);
 }
 
+namespace {
+
+// Walks one item's encoding from `at` before libcbor reads it: libcbor makes room for what a
+// header says is to come before it reads any of it, so a few bytes claiming a billion items would
+// take gigabytes. Every length must fit in what is left, and the encoding must be the
+// deterministic one a seal is signed in: heads in their shortest form, definite lengths only, a
+// map's keys in ascending order of their encodings, each once. Gives where the item ends.
+std::size_t WalkDeterministic(std::span<const std::uint8_t> bytes, std::size_t at, int depth) {
+    constexpr int kDeepest = 8;
+    if (depth > kDeepest || at >= bytes.size()) {
+        Malformed("not a deterministic CBOR item");
+    }
+    const std::uint8_t initial = bytes[at++];
+    const int major = initial >> 5;
+    const int info = initial & 0x1F;
+    std::uint64_t value = static_cast<std::uint64_t>(info);
+    if (info >= 24) {
+        if (info > 27) {
+            Malformed("an indefinite length or a reserved head");
+        }
+        const std::size_t size = std::size_t{1} << (info - 24);
+        if (bytes.size() - at < size) {
+            Malformed("a head cut short");
+        }
+        value = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            value = value << 8 | bytes[at++];
+        }
+        const std::uint64_t smallest = info == 24 ? 24 : std::uint64_t{1} << (8 << (info - 25));
+        if (value < smallest) {
+            Malformed("a head longer than it needs");
+        }
+    }
+    const std::size_t left = bytes.size() - at;
+    switch (major) {
+    case 0:
+    case 1:
+        return at;
+    case 2:
+    case 3:
+        if (value > left) {
+            Malformed("a string longer than what is left");
+        }
+        return at + static_cast<std::size_t>(value);
+    case 4:
+        if (value > left) {
+            Malformed("more items than bytes left");
+        }
+        for (std::uint64_t i = 0; i < value; ++i) {
+            at = WalkDeterministic(bytes, at, depth + 1);
+        }
+        return at;
+    case 5: {
+        if (value > left / 2) {
+            Malformed("more entries than bytes left");
+        }
+        std::span<const std::uint8_t> previous;
+        for (std::uint64_t i = 0; i < value; ++i) {
+            const std::size_t keyAt = at;
+            at = WalkDeterministic(bytes, at, depth + 1);
+            const std::span<const std::uint8_t> key = bytes.subspan(keyAt, at - keyAt);
+            if (i > 0 && !std::lexicographical_compare(previous.begin(), previous.end(),
+                                                       key.begin(), key.end())) {
+                Malformed("a map's keys out of order or repeated");
+            }
+            previous = key;
+            at = WalkDeterministic(bytes, at, depth + 1);
+        }
+        return at;
+    }
+    case 6:
+        return WalkDeterministic(bytes, at, depth + 1);
+    default:
+        // Simple values: false, true and null have no place in a seal, and floats none either.
+        Malformed("a simple value or a float");
+    }
+}
+
+} // namespace
+
 TCbor ParseCbor(std::span<const std::uint8_t> bytes) {
+    if (WalkDeterministic(bytes, 0, 0) != bytes.size()) {
+        Malformed("not one CBOR item");
+    }
     cbor_load_result result{};
     cbor_item_t* item = cbor_load(bytes.data(), bytes.size(), &result);
     if (item == nullptr) {

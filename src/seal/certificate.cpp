@@ -62,7 +62,13 @@ TBytes Certify(const TSigningKey& insurer, const TCertificateRequest& request,
 TReadCertificate ReadCertificate(std::span<const std::uint8_t> bytes) {
     TReadCertificate read;
     read.Message = DecodeCose(bytes);
+    if (read.Message.Kid || read.Message.Certificate) {
+        throw TSealMalformed("a certificate's unprotected header is empty");
+    }
     const TCbor map = ParseCbor(read.Message.Payload);
+    if (CborMapSize(map) != kTo) {
+        throw TSealMalformed("a certificate with other fields than the format's");
+    }
     read.Certificate = {.Serial = CborBytesOf(Required(CborValue(map, kSerial))),
                         .Workstation = CborTextOf(Required(CborValue(map, kName))),
                         .Key = KeyOf(Required(CborValue(map, kKey))),
@@ -92,6 +98,9 @@ std::vector<TBytes> RevokedSerials(std::span<const std::uint8_t> list, const TPu
         throw TSealMalformed("a revocation list the insurer did not sign");
     }
     const TCbor map = ParseCbor(message.Payload);
+    if (CborMapSize(map) != kSerials) {
+        throw TSealMalformed("a revocation list with other fields than the format's");
+    }
     CborUint(Required(CborValue(map, kSignedAt)));
     std::vector<TBytes> serials;
     for (const TCbor& serial : CborItems(Required(CborValue(map, kSerials)))) {

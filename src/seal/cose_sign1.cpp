@@ -69,6 +69,11 @@ TCoseSign1 DecodeCose(std::span<const std::uint8_t> bytes) {
     if (CborMapSize(header) != 1 || !algorithm || CborInteger(*algorithm) != kEdDsa) {
         throw TSealMalformed("not signed with EdDSA");
     }
+    // Nothing in the unprotected header but what the format puts there.
+    if (CborMapSize(items[1]) != (CborValue(items[1], kKid) ? 1u : 0u) +
+                                     (CborValue(items[1], kCertificateHeader) ? 1u : 0u)) {
+        throw TSealMalformed("an unprotected header the format does not have");
+    }
     if (const std::optional<TCbor> kid = CborValue(items[1], kKid)) {
         message.Kid = CborBytesOf(*kid);
     }

@@ -3,14 +3,24 @@
 #include "base45.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr std::string_view kPrefix = "NP1:";
 
-std::chrono::year_month_day DayOf(std::int64_t secondsUtc) {
-    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(
-        std::chrono::sys_seconds(std::chrono::seconds(secondsUtc))));
+// The day of a time in seconds since 1970 UTC, as days since then; nothing for a time outside
+// the years a date is written in (1 to 9999).
+std::optional<std::int64_t> DayOf(std::int64_t secondsUtc) {
+    constexpr std::int64_t kLatest = 253402300799; // 9999-12-31T23:59:59Z
+    if (secondsUtc < 0 || secondsUtc > kLatest) {
+        return std::nullopt;
+    }
+    return secondsUtc / 86400;
+}
+
+std::int64_t DaysOf(std::chrono::year_month_day date) {
+    return std::chrono::sys_days(date).time_since_epoch().count();
 }
 
 } // namespace
@@ -45,7 +55,7 @@ TSealReading CheckSeal(std::string_view text, const TPublicKey& insurer,
     try {
         seal = DecodeCose(*bytes);
         reading.Fields = DecodeSealFields(seal.Payload);
-        if (!seal.Certificate) {
+        if (!seal.Certificate || !seal.Kid) {
             return reading;
         }
         certificate = ReadCertificate(*seal.Certificate);
@@ -62,10 +72,10 @@ TSealReading CheckSeal(std::string_view text, const TPublicKey& insurer,
         reading.Verdict = TSealVerdict::Revoked;
         return reading;
     }
-    const std::chrono::year_month_day printed = DayOf(reading.Fields->PrintedAt);
-    if (!SignedBy(seal, holder.Key) || seal.Kid != holder.Serial ||
-        std::chrono::sys_days(printed) < std::chrono::sys_days(holder.From) ||
-        std::chrono::sys_days(printed) > std::chrono::sys_days(holder.To)) {
+    const std::optional<std::int64_t> printed = DayOf(reading.Fields->PrintedAt);
+    if (!SignedBy(seal, holder.Key) || seal.Kid != holder.Serial || !printed ||
+        *printed < DaysOf(holder.From) || *printed > DaysOf(holder.To) ||
+        reading.Fields->Workstation != holder.Workstation) {
         return reading;
     }
     reading.Verdict = registered && *registered != *reading.Fields ? TSealVerdict::Altered

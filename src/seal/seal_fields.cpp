@@ -179,6 +179,9 @@ TBytes EncodeSealFields(const TSealFields& f) {
 
 TSealFields DecodeSealFields(std::span<const std::uint8_t> payload) {
     const TCbor map = ParseCbor(payload);
+    if (CborMapSize(map) != kPrintedAt + 1) {
+        throw TSealMalformed("a seal with other fields than the format's");
+    }
     const auto get = [&map](std::int64_t key) { return CborValue(map, key); };
     if (CborUint(Required(get(kFormat))) != kFormatVersion) {
         throw TSealMalformed("a seal of another format");
@@ -193,6 +196,11 @@ TSealFields DecodeSealFields(std::span<const std::uint8_t> payload) {
     f.FormNumber = CborTextOf(Required(get(kNumber)));
     f.NotaryName = CborTextOf(Required(get(kNotary)));
     f.TaxpayerNumber = CborTextOf(Required(get(kTaxpayer)));
+    if (!f.TaxpayerNumber.empty() &&
+        (f.TaxpayerNumber.size() != 9 ||
+         f.TaxpayerNumber.find_first_not_of("0123456789") != std::string::npos)) {
+        throw TSealMalformed("a taxpayer number is nine digits");
+    }
     const std::uint64_t territory = CborUint(Required(get(kTerritory)));
     if (territory > 1) {
         throw TSealMalformed("a territory outside the list");

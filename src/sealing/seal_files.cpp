@@ -97,6 +97,13 @@ TBytes ReadCertificateFile(const QString& file) {
     return bytes;
 }
 
+QString DayText(year_month_day d) {
+    return QStringLiteral("%1.%2.%3")
+        .arg(static_cast<unsigned>(d.day()), 2, 10, QLatin1Char('0'))
+        .arg(static_cast<unsigned>(d.month()), 2, 10, QLatin1Char('0'))
+        .arg(static_cast<int>(d.year()));
+}
+
 } // namespace
 
 QString SealFolder() {
@@ -156,6 +163,21 @@ std::optional<TSealSigning> InstalledSigning() {
     return signing;
 }
 
+void CheckSigningCovers(const TSealSigning& signing, const QString& workstation) {
+    const TWorkstationCertificate c = ReadCertificate(signing.Certificate).Certificate;
+    const sys_days today = sys_days(Today());
+    if (today < sys_days(c.From) || today > sys_days(c.To)) {
+        throw std::runtime_error(ToQString(SealTexts(MessageLanguage()).CertificateOutOfDate)
+                                     .arg(DayText(c.From), DayText(c.To))
+                                     .toStdString());
+    }
+    if (QString::fromStdString(c.Workstation) != workstation) {
+        throw std::runtime_error(ToQString(SealTexts(MessageLanguage()).CertificateOfAnother)
+                                     .arg(QString::fromStdString(c.Workstation))
+                                     .toStdString());
+    }
+}
+
 bool HasSealCertificate() {
     return QFileInfo::exists(InFolder(QStringLiteral("workstation.cert")));
 }
@@ -186,6 +208,18 @@ QString InstallSealCertificate(const QString& certificateFile) {
                                            ReadSecretKey(keyFile, kWorkstationHeader)->Public()) {
         throw std::runtime_error(
             ToQString(SealTexts(MessageLanguage()).CertificateNotOurs).toStdString());
+    }
+    const TReadCertificate read = ReadCertificate(certificate);
+    if (const std::optional<TPublicKey> insurer = InstalledInsurerKey();
+        insurer && !SignedBy(read.Message, *insurer)) {
+        throw std::runtime_error(
+            ToQString(SealTexts(MessageLanguage()).CertificateNotTheInsurers).toStdString());
+    }
+    if (sys_days(read.Certificate.To) < sys_days(Today())) {
+        throw std::runtime_error(
+            ToQString(SealTexts(MessageLanguage()).CertificateOutOfDate)
+                .arg(DayText(read.Certificate.From), DayText(read.Certificate.To))
+                .toStdString());
     }
     const QString installed = InFolder(QStringLiteral("workstation.cert"));
     WriteAll(installed, Bytes(certificate), true);

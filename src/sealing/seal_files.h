@@ -29,6 +29,9 @@ struct TSealSigning {
     TBytes Certificate;
 };
 std::optional<TSealSigning> InstalledSigning();
+// Throws std::runtime_error, saying why, unless the certificate covers today and names the
+// workstation: a seal made under it would check as forged.
+void CheckSigningCovers(const TSealSigning& signing, const QString& workstation);
 // Whether the workstation has a certificate installed: the office seals its policies.
 bool HasSealCertificate();
 
@@ -40,7 +43,8 @@ QString MakeSealRequest(const QString& workstation);
 // file for the operator to pass on.
 std::optional<QString> MakeSealRequestIfDue(const QString& workstation);
 // Installs the certificate the supervisor made of the request; gives where it went. A certificate
-// of another key is refused.
+// of another key, one the installed insurer's key did not sign, or one that has run out is
+// refused.
 QString InstallSealCertificate(const QString& certificateFile);
 
 // The supervisor's: a new insurer key pair written into `folder` ("insurer.key" 0600,

@@ -23,8 +23,10 @@ struct TSealTexts {
     std::u16string_view KeyUnreadable;
     // No insurer's key to check seals with. %1: the folder it goes in.
     std::u16string_view NoInsurerKey;
-    // A certificate for another key than the workstation's.
-    std::u16string_view CertificateNotOurs;
+    // A certificate for another key than the workstation's; one the installed insurer's key did
+    // not sign; one that does not cover today (%1 from, %2 to); one of another workstation (%1).
+    std::u16string_view CertificateNotOurs, CertificateNotTheInsurers, CertificateOutOfDate,
+        CertificateOfAnother;
     // %1: the request's file.
     std::u16string_view RequestMade;
     // %1: the certificate's file.

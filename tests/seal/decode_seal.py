@@ -175,8 +175,12 @@ def read_revocation_list(data, insurer_key):
 
 
 def printing_day(seconds):
-    """The day of the printing time, in UTC, the time it is given in."""
-    day = datetime.datetime.fromtimestamp(seconds, datetime.timezone.utc).date()
+    """The day of the printing time, in UTC, the time it is given in; None for a time past the
+    years a date is written in."""
+    try:
+        day = datetime.datetime.fromtimestamp(seconds, datetime.timezone.utc).date()
+    except (OverflowError, OSError, ValueError):
+        return None
     return day.year * 10000 + day.month * 100 + day.day
 
 
@@ -210,8 +214,9 @@ def check_seal(text, insurer_key, revoked):
         return verdict("unknown-issuer")
     if certificate[1] in revoked:
         return verdict("revoked")
-    if (not signed_by(seal, certificate[3]) or header[4] != certificate[1]
-            or not certificate[4] <= printing_day(policy[14]) <= certificate[5]):
+    day = printing_day(policy[14])
+    if (not signed_by(seal, certificate[3]) or header[4] != certificate[1] or day is None
+            or not certificate[4] <= day <= certificate[5] or policy[13] != certificate[2]):
         return verdict("forged")
     return verdict("genuine")
 

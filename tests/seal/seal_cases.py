@@ -65,6 +65,9 @@ def verdict_cases():
          fx.seal(WORKSTATION, SERIAL, certificate(),
                  {k: v for k, v in policy().items() if k != 5}), "forged"),
         ("cut short", genuine()[:-1], "forged"),
+        ("a workstation's name not its certificate's", genuine(workstation="Бош офис 7"),
+         "forged"),
+        ("printed in a year past 9999", genuine(printed_at=2069928172800), "forged"),
         ("a certificate of another insurer", unknown_issuer(), "unknown-issuer"),
         ("a revoked workstation", revoked(), "revoked"),
     ]
@@ -73,4 +76,5 @@ def verdict_cases():
         ("a text of another QR code", "HTTPS://EXAMPLE.UZ/", "no-seal"),
         ("the prefix and no base45", "NP1:abc", "no-seal"),
         ("the prefix and a group past two bytes", "NP1:GGW", "no-seal"),
+        ("an array claiming a billion items", "NP1:5SQ00000044800000", "forged"),
     ]

@@ -2,6 +2,7 @@
 // every way one can be wrong.
 #include "register/policy_record.h"
 #include "seal/base45.h"
+#include "seal/cbor_item.h"
 #include "seal/certificate.h"
 #include "seal/seal_check.h"
 #include "seal/seal_symbol.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -160,6 +163,81 @@ TEST(SealSymbol, BarsCoverTheDarkModulesAndNothingElse) {
         }
     }
     EXPECT_EQ(covered, symbol.Dark);
+}
+
+// A few bytes that claim a billion items, a key given twice, a number longer than it needs: none
+// is read as a seal, and none takes more memory than its bytes.
+TEST(Seal, HostileBytesAreRefusedBeforeTheyAreRead) {
+    const std::vector<std::vector<std::uint8_t>> hostile{
+        {0x9A, 0x40, 0x00, 0x00, 0x00},             // an array of 2^30 items
+        {0x9B, 0x00, 0x00, 0x00, 0x01, 0, 0, 0, 0}, // of 2^32
+        {0xBA, 0x40, 0x00, 0x00, 0x00},             // a map of 2^30 entries
+        {0x5A, 0x40, 0x00, 0x00, 0x00, 0x01},       // a byte string of a gigabyte
+        {0xA2, 0x07, 0x01, 0x07, 0x02},             // key 7 twice
+        {0xA2, 0x08, 0x01, 0x07, 0x02},             // keys out of order
+        {0x18, 0x05},                               // 5 in two bytes
+        {0x9F, 0x01, 0xFF},                         // an indefinite array
+        {0xF5},                                     // true
+        {0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x00}, // ten deep
+        {0x82, 0x01},                                                       // cut short
+    };
+    for (const auto& bytes : hostile) {
+        EXPECT_THROW(ParseCbor(bytes), TSealMalformed) << static_cast<int>(bytes[0]);
+        std::vector<std::uint8_t> tagged{0xD2};
+        tagged.insert(tagged.end(), bytes.begin(), bytes.end());
+        EXPECT_EQ(CheckSeal("NP1:" + Base45Encode(tagged), TSigningKey().Public(), {}).Verdict,
+                  TSealVerdict::Forged);
+    }
+    EXPECT_NO_THROW(ParseCbor(std::vector<std::uint8_t>{0xA2, 0x07, 0x01, 0x08, 0x19, 0x01, 0x00}));
+}
+
+// The format's own table of seals and verdicts, the one the Python decoder and the verifier page
+// are held to, checked by the program's checker.
+TEST(Seal, TheFormatsTableOfVerdictsHoldsHereToo) {
+    const std::string script =
+        "import sys; sys.path.insert(0, '" NOTARY_TESTS_SOURCE "/seal'); import seal_cases as c; "
+        "print(bytes(c.INSURER.verify_key).hex()); print(c.revocation_list().hex()); "
+        "[print(v + '\\t' + t) for n, t, v in c.verdict_cases()]";
+    FILE* out = popen(("/usr/bin/python3 -c \"" + script + "\"").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) {
+        text.append(buffer, n);
+    }
+    ASSERT_EQ(pclose(out), 0) << text;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+    }
+    ASSERT_GT(lines.size(), 20u);
+    const auto hex = [](const std::string& digits) {
+        TBytes bytes;
+        for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+        }
+        return bytes;
+    };
+    TPublicKey insurer{};
+    const TBytes key = hex(lines[0]);
+    std::copy(key.begin(), key.end(), insurer.begin());
+    const std::vector<TBytes> revoked = RevokedSerials(hex(lines[1]), insurer);
+    const std::map<std::string, TSealVerdict> verdicts{
+        {"genuine", TSealVerdict::Genuine},
+        {"forged", TSealVerdict::Forged},
+        {"unknown-issuer", TSealVerdict::UnknownIssuer},
+        {"revoked", TSealVerdict::Revoked},
+        {"no-seal", TSealVerdict::NoSeal}};
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            continue;
+        }
+        const std::size_t tab = lines[i].find('\t');
+        const std::string qr = lines[i].substr(tab + 1);
+        EXPECT_EQ(CheckSeal(qr, insurer, revoked).Verdict, verdicts.at(lines[i].substr(0, tab)))
+            << lines[i];
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/picture_file.h"
 #include "policy/text_encoding.h"
 #include "printing/form_picture_store.h"
+#include "register_store/connection/acting_user.h"
 #include "register_store/connection/register_connection.h"
 #include "register_store/connection/register_store.h"
 #include "seal/base45.h"
@@ -49,7 +50,7 @@ struct TSealedOffice {
         MakeInsurerKey(Supervisor.path());
         InstallInsurerKey(Supervisor.filePath(QStringLiteral("insurer.pub")));
         Certificate =
-            CertifyWorkstation(MakeSealRequest(QStringLiteral("office-3")), InsurerKey(), 30);
+            CertifyWorkstation(MakeSealRequest(ActingUser().Workstation), InsurerKey(), 30);
         InstallSealCertificate(Certificate);
     }
     ~TSealedOffice() { QDir(SealFolder()).removeRecursively(); }
@@ -250,6 +251,7 @@ TEST(SealedPrint, ASealWithItsFieldsChangedIsForged) {
     ASSERT_TRUE(signing);
     TSealFields fields;
     fields.NotaryName = "Каримов";
+    fields.Workstation = ActingUser().Workstation.toStdString();
     fields.PremiumTiyin = 223000000;
     fields.Start = fields.End = fields.Issue = std::chrono::year(2027) / 1 / 4;
     fields.PrintedAt = QDateTime::currentSecsSinceEpoch();
@@ -377,11 +379,48 @@ TEST(SealedPrint, AWorkstationAsksForItsCertificateAtItsFirstStart) {
         TFormDriver d;
         EXPECT_TRUE(d.Desktop.Messages.isEmpty()) << d.Desktop.Messages.join('|').toStdString();
     }
+    // A certificate another insurer's key signed is not installed.
+    const QTemporaryDir other;
+    MakeInsurerKey(other.path());
+    EXPECT_THROW(InstallSealCertificate(CertifyWorkstation(
+                     request, other.filePath(QStringLiteral("insurer.key")), 365)),
+                 std::runtime_error);
+    EXPECT_FALSE(HasSealCertificate());
     InstallSealCertificate(
         CertifyWorkstation(request, supervisor.filePath(QStringLiteral("insurer.key")), 365));
     EXPECT_TRUE(InstalledSigning());
     TFormDriver d;
     EXPECT_TRUE(d.Desktop.Messages.isEmpty()) << d.Desktop.Messages.join('|').toStdString();
+}
+
+// A certificate made for another workstation's name: page one is refused, saying why, rather than
+// printed with a seal that would check as forged; no form is spent and nothing recorded.
+TEST(SealedPrint, APageOneWhoseSealWouldNotHoldIsNotPrinted) {
+    const TOwnRegister own;
+    const QTemporaryDir supervisor;
+    MakeInsurerKey(supervisor.path());
+    struct TLeftAsFound {
+        ~TLeftAsFound() { QDir(SealFolder()).removeRecursively(); }
+    } const leftAsFound;
+    TSealedOffice::InstallInsurerKey(supervisor.filePath(QStringLiteral("insurer.pub")));
+    InstallSealCertificate(CertifyWorkstation(MakeSealRequest(QStringLiteral("office-7")),
+                                              supervisor.filePath(QStringLiteral("insurer.key")),
+                                              30));
+    const TScratchDirectory current;
+    const QTemporaryDir output;
+    TFormDriver d;
+    d.Desktop.PdfOutput = output.filePath(QStringLiteral("printed.pdf"));
+    d.FillNotary();
+    TFormDriver::Choose(d.Form->ComboBox1, 0);
+    d.Calculate();
+    QTest::mouseClick(d.Form->Button1, Qt::LeftButton);
+    ASSERT_EQ(d.Desktop.Errors.size(), 1);
+    EXPECT_TRUE(d.Desktop.Errors[0].startsWith(
+        ToQString(SealTexts(TLanguage::Uzbek).CertificateOfAnother).arg(u"office-7").left(40)))
+        << d.Desktop.Errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(d.Desktop.PdfOutput));
+    EXPECT_TRUE(d.RegisterCaughtUp());
+    EXPECT_TRUE(TRegisterStore(RegisterConnectionFromSettings()).All().empty());
 }
 
 } // namespace

@@ -91,7 +91,9 @@ function sameBytes(a, b) {
 }
 
 // The day of an instant as YYYYMMDD, in UTC, the time the seal's printing time is given in.
+// NaN for a time past the years a date is written in, which no day compares with.
 export function dayOf(seconds) {
+  if (!(seconds >= 0 && seconds <= 253402300799)) return NaN;
   const date = new Date(seconds * 1000);
   return date.getUTCFullYear() * 10000 + (date.getUTCMonth() + 1) * 100 + date.getUTCDate();
 }
@@ -149,6 +151,7 @@ export function checkSeal(text, insurerKey, revocationList) {
     signedBy(seal, certificate.publicKey) &&
     sameBytes(seal.unprotected.get(4), certificate.serial) &&
     printingDay >= certificate.validFrom &&
-    printingDay <= certificate.validTo;
+    printingDay <= certificate.validTo &&
+    policy.workstation === certificate.workstation;
   return { verdict: sealed ? Verdict.genuine : Verdict.forged, ...read };
 }
