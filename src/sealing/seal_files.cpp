@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
 
 #include <stdexcept>
 
@@ -39,14 +43,31 @@ QByteArray ReadAll(const QString& file) {
     return f.readAll();
 }
 
+// Written under a new name of its own, made by this program with the permissions given, then
+// put in place: whatever stood at the name (another account's file, a link) is replaced, never
+// written through, and a key is never for a moment readable by others.
 void WriteAll(const QString& file, const QByteArray& bytes, bool secret) {
-    if (secret) {
-        KeepFilePrivate(file);
+    const QFileDevice::Permissions mode = secret
+                                              ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QString part = file + QStringLiteral(".part-") +
+                         QString::number(QRandomGenerator::system()->generate64(), 16);
+    {
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode) ||
+            f.write(bytes) != bytes.size() || !f.flush()) {
+            const QString why = f.errorString();
+            f.remove();
+            Unreadable(file, why);
+        }
     }
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-        !f.flush()) {
-        Unreadable(file, f.errorString());
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(),
+                            QFile::encodeName(file).toStdString(), error);
+    if (error) {
+        QFile::remove(part);
+        Unreadable(file, QString::fromLocal8Bit(error.message().c_str()));
     }
 }
 
@@ -227,7 +248,19 @@ QString InstallSealCertificate(const QString& certificateFile) {
 }
 
 QString MakeInsurerKey(const QString& folder) {
-    KeepFolderPrivate(folder);
+    // A folder of the supervisor's own is made for the key; one that is there is left as it is,
+    // and a key in it is never replaced: every certificate it signed would be lost with it.
+    if (!QFileInfo::exists(folder)) {
+        KeepFolderPrivate(folder);
+    }
+    for (const char* name : {"insurer.key", "insurer.pub"}) {
+        if (const QString there = QDir(folder).filePath(QString::fromLatin1(name));
+            QFileInfo::exists(there) || QFileInfo(there).isSymLink()) {
+            throw std::runtime_error(ToQString(SealTexts(MessageLanguage()).KeyExists)
+                                         .arg(QDir::toNativeSeparators(there))
+                                         .toStdString());
+        }
+    }
     const TSigningKey key;
     WriteSecretKey(QDir(folder).filePath(QStringLiteral("insurer.key")), kInsurerHeader, key);
     const QString text = PublicKeyText(key.Public());

@@ -21,6 +21,8 @@ struct TSealTexts {
     std::u16string_view Differs;
     // %1: the file; %2: why.
     std::u16string_view KeyUnreadable;
+    // %1: a picture file that is not there.
+    std::u16string_view PictureMissing;
     // No insurer's key to check seals with. %1: the folder it goes in.
     std::u16string_view NoInsurerKey;
     // A certificate for another key than the workstation's; one the installed insurer's key did
@@ -31,6 +33,8 @@ struct TSealTexts {
     std::u16string_view RequestMade;
     // %1: the certificate's file.
     std::u16string_view CertificateInstalled;
+    // A key file already there, not replaced. %1: the file.
+    std::u16string_view KeyExists;
     // %1: the file of the insurer's public key; %2: the key as text to publish.
     std::u16string_view InsurerKeyMade;
     // %1: the certificate's file; %2: the workstation; %3: valid to.

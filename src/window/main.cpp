@@ -28,10 +28,12 @@ struct TCommandLine {
     bool SealRequest = false;
 
     bool AnyTool() const {
-        return !CalibrationSheet.isEmpty() || !MeasureAlignment.isEmpty() ||
-               !MakeInsurerKey.isEmpty() || !CertifyWorkstation.isEmpty() ||
-               !RevokeWorkstation.isEmpty() || !InstallSealCertificate.isEmpty() ||
-               !VerifySeal.isEmpty() || SealRequest;
+        return SealTools() > 0 || !CalibrationSheet.isEmpty() || !MeasureAlignment.isEmpty();
+    }
+    int SealTools() const {
+        return int{!MakeInsurerKey.isEmpty()} + int{!CertifyWorkstation.isEmpty()} +
+               int{!RevokeWorkstation.isEmpty()} + int{!InstallSealCertificate.isEmpty()} +
+               int{!VerifySeal.isEmpty()} + int{SealRequest};
     }
 };
 
@@ -88,9 +90,10 @@ TCommandLine ReadCommandLine(int argc, char* argv[]) {
         QStringLiteral("revocation-list"),
         QStringLiteral("The revocation list to add to (made when there is none)."),
         QStringLiteral("FILE"));
-    const QCommandLineOption validDays(QStringLiteral("valid-days"),
-                                       QStringLiteral("How long a certificate is valid (365)."),
-                                       QStringLiteral("DAYS"), QStringLiteral("365"));
+    const QCommandLineOption validDays(
+        QStringLiteral("valid-days"),
+        QStringLiteral("How long a certificate is valid, 1 to 3660 (365)."), QStringLiteral("DAYS"),
+        QStringLiteral("365"));
     const QCommandLineOption sealRequest(
         QStringLiteral("seal-request"),
         QStringLiteral("Make this workstation's seal key, if it has none, and write its request "
@@ -124,9 +127,12 @@ TCommandLine ReadCommandLine(int argc, char* argv[]) {
     line.InstallSealCertificate = parser.value(installSealCertificate);
     line.VerifySeal = parser.value(verifySeal);
     line.SealRequest = parser.isSet(sealRequest);
+    // A certificate of ten years at most; one seal tool at a time, as each ends the program.
     bool days = false;
     line.ValidDays = parser.value(validDays).toInt(&days);
-    if (!days || line.ValidDays < 1) {
+    if (!days || line.ValidDays < 1 || line.ValidDays > 3660 || line.SealTools() > 1 ||
+        (line.SealTools() > 0 &&
+         (!line.CalibrationSheet.isEmpty() || !line.MeasureAlignment.isEmpty()))) {
         parser.showHelp(1);
     }
     if ((!line.CertifyWorkstation.isEmpty() || !line.RevokeWorkstation.isEmpty()) &&

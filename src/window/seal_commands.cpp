@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <exception>
@@ -100,6 +101,11 @@ int VerifySealCommand(const QString& picture) {
             store.emplace(RegisterConnectionFromSettings());
         } catch (const std::exception& e) {
             QTextStream(stderr) << QString::fromUtf8(e.what()) << Qt::endl;
+        }
+        if (!QFileInfo::exists(picture)) {
+            throw std::runtime_error(ToQString(Texts().PictureMissing)
+                                         .arg(QDir::toNativeSeparators(picture))
+                                         .toStdString());
         }
         const TPolicyCheck check =
             CheckPolicyPicture(ReadPictureFile(picture), [&store](const std::string& uid) {
