@@ -11,6 +11,7 @@
 #include "texts/backup_texts.h"
 #include "texts/messages.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -149,8 +150,11 @@ TEST(AutomaticBackups, OneAtTheDaysFirstStartAndOneAtClosingAfterAWrite) {
         QFile file(QDir(folder).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // The copies made now are named by this year; the older ones by 2025.
     const auto backups = [&folder] {
-        return QDir(folder).entryList({QStringLiteral("register-2026-*")}, QDir::Files, QDir::Name);
+        return QDir(folder).entryList(
+            {QStringLiteral("register-%1-*").arg(QDate::currentDate().year())}, QDir::Files,
+            QDir::Name);
     };
     {
         TAutomaticBackups run(RegisterFile(), folder);
