@@ -46,7 +46,7 @@ TPolicyIssuing::TPolicyIssuing(TRegisterSession& session, TDesktop& desktop, QWi
                                TFormAsking askForm)
     : session_(session), desktop_(desktop), window_(window), askForm_(std::move(askForm)) {}
 
-void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& dialog,
+bool TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& dialog,
                                   TAlignmentSettings& alignments) {
     const TLanguage language = policy.Input.Language;
     // The name and requisites may have grown since they were calculated.
@@ -54,7 +54,7 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
             TextLengthProblems(policy.Page.NotaryName, policy.Page.NotaryRequisites, language);
         !problems.empty()) {
         desktop_.ShowMessage(window_, ToQString(ValidationMessage(problems)));
-        return;
+        return false;
     }
     const TPageLayout layout = BuildPageOne(policy.Page);
     TRegisterJournal& journal = session_.Journal();
@@ -72,9 +72,10 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
         place.Printer = ToU16(PrinterShownName(printer));
         const TIssuedForm issued =
             form ? TIssuedForm{form->Series, FormNumberText(form->Number)} : TIssuedForm{};
-        const TPolicyRecord record =
+        TPolicyRecord record =
             IssuedRecord(policy.Input, policy.Page, place, issued, uid,
                          QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString());
+        record.RenewalOf = policy.RenewalOf;
         InJournal(journal, [&] { printing.Begin(record); });
         return true;
     };
@@ -98,6 +99,7 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
         }
         throw;
     }
+    return sent;
 }
 
 // Named for the printer the operator chose and its alignment, before the page is sent to it: the

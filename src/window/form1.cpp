@@ -31,6 +31,8 @@
 #include "register_store/connection/register_calls.h"
 #include "register_store/journal/register_journal.h"
 #include "register_window.h"
+#include "renewals/renewal_due.h"
+#include "renewals_window.h"
 #include "scan_alignment_dialog.h"
 #include "shared_form_picture.h"
 #include "sheet_detection/calibration_sheet_reader.h"
@@ -38,6 +40,7 @@
 #include "texts/backup_texts.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
+#include "texts/renewal_texts.h"
 #include "texts/scan_texts.h"
 #include "texts/stock_texts.h"
 
@@ -90,6 +93,7 @@ void TForm1::OpenRegister() {
     } catch (const TRegisterSettingRefused&) {
         RegisterMenu->menuAction()->setEnabled(false);
         RegisterItem->setEnabled(false);
+        RenewalsItem->setEnabled(false);
         BackupItem->setEnabled(false);
         FormStockMenu->menuAction()->setEnabled(false);
         throw;
@@ -109,9 +113,28 @@ void TForm1::OpenRegister() {
     connect(LabeledEdit4, &QLineEdit::textEdited, this, &TForm1::RefreshNotaryNames);
     RefreshNotaryNames();
     session_->BacklogChanged = [this] { ShowBacklog(); };
-    session_->RecordsDelivered = [this] { RefreshNotaryNames(); };
+    // A record taken may be a renewal, or the later policy of a notary due.
+    session_->RecordsDelivered = [this] {
+        RefreshNotaryNames();
+        AskRenewalsDue();
+    };
+    AskRenewalsDue();
     session_->OpenJournal(TRegisterJournal::DefaultPath());
     ShowBacklog();
+}
+
+void TForm1::AskRenewalsDue() {
+    session_->Register().RenewalsDueCountLater(RenewalPeriod(desktop_.Today(), kRenewalDaysFirst),
+                                               [this](std::size_t count) {
+                                                   renewalsDue_ = count;
+                                                   ShowRenewalsDue();
+                                               });
+}
+
+void TForm1::ShowRenewalsDue() {
+    RenewalsDue->setText(renewalsDue_ ? ToQString(RenewalsDueLabel(
+                                            SelectedLanguage(), kRenewalDaysFirst, *renewalsDue_))
+                                      : QString());
 }
 
 void TForm1::DeliverBeforeClosing() {
@@ -194,15 +217,52 @@ void TForm1::RegisterWindowClick() {
     }
 }
 
+void TForm1::RenewalsClick() {
+    TRenewalsWindow window(this, session_->Register(), desktop_, SelectedLanguage(),
+                           desktop_.Today());
+    if (desktop_.ExecDialog(window)) {
+        if (const auto chosen = window.Chosen()) {
+            Renew(*chosen);
+        }
+    }
+}
+
+void TForm1::Renew(const TPolicyRecord& old) {
+    RefuseOutsideTheLists(old);
+    const TPolicyRecord renewal = Renewal(old, desktop_.Today());
+    FillEntries(renewal);
+    Button3Click();
+    renewing_ = TRenewing{old.Id, ToQString(old.NotaryName)};
+}
+
 void TForm1::OpenRecord(const TPolicyRecord& record) {
+    RefuseOutsideTheLists(record);
+    ComboBox2->setCurrentIndex(static_cast<int>(record.Language));
+    ComboBox2Change();
+    FillEntries(record);
+    Button3Click();
+    const QString sum = Label13->text();
+    const QString premium = Label15->text();
+    if (!SameFigure(ToU16(sum), record.SumDisplay) ||
+        !SameFigure(ToU16(premium), record.PremiumDisplay)) {
+        desktop_.ShowMessage(this, ToQString(RegisterTexts(SelectedLanguage()).FiguresDifferMessage)
+                                       .arg(ToQString(record.SumDisplay),
+                                            ToQString(record.PremiumDisplay), sum, premium));
+    }
+}
+
+void TForm1::RefuseOutsideTheLists(const TPolicyRecord& record) const {
     if (const std::u16string outside = ValuesOutsideTheirLists(record, SelectedLanguage());
         !outside.empty()) {
         throw std::runtime_error(ToQString(RegisterTexts(SelectedLanguage()).OutsideTheListsMessage)
                                      .arg(ToQString(outside))
                                      .toStdString());
     }
-    ComboBox2->setCurrentIndex(static_cast<int>(record.Language));
-    ComboBox2Change();
+}
+
+void TForm1::FillEntries(const TPolicyRecord& record) {
+    // Another record's entries renew nothing.
+    renewing_.reset();
     LabeledEdit9->SetText(ToQString(record.BaseAmountText));
     LabeledEdit2->SetText(ToQString(record.TariffText));
     ComboBox1->setCurrentIndex(static_cast<int>(record.Territory));
@@ -213,15 +273,6 @@ void TForm1::OpenRecord(const TPolicyRecord& record) {
     DateTimePicker3->setDate(ToQDate(record.IssueDate));
     LabeledEdit4->SetText(ToQString(record.NotaryName));
     LabeledEdit5->SetText(ToQString(record.NotaryRequisites));
-    Button3Click();
-    const QString sum = Label13->text();
-    const QString premium = Label15->text();
-    if (!SameFigure(ToU16(sum), record.SumDisplay) ||
-        !SameFigure(ToU16(premium), record.PremiumDisplay)) {
-        desktop_.ShowMessage(this, ToQString(RegisterTexts(SelectedLanguage()).FiguresDifferMessage)
-                                       .arg(ToQString(record.SumDisplay),
-                                            ToQString(record.PremiumDisplay), sum, premium));
-    }
 }
 
 void TForm1::ConnectHandlers() {
@@ -252,6 +303,7 @@ void TForm1::ConnectHandlers() {
     on(FormPictureItem, &QAction::triggered, &TForm1::FormPictureClick);
     on(ScanAlignmentItem, &QAction::triggered, &TForm1::MeasureScanClick);
     on(RegisterItem, &QAction::triggered, &TForm1::RegisterWindowClick);
+    on(RenewalsItem, &QAction::triggered, &TForm1::RenewalsClick);
     on(BackupItem, &QAction::triggered, &TForm1::BackupClick);
     on(ReceiveFormsItem, &QAction::triggered, &TForm1::ReceiveFormsClick);
     on(WriteOffItem, &QAction::triggered, &TForm1::WriteOffFormClick);
@@ -290,6 +342,7 @@ void TForm1::ApplyLanguage(TLanguage language) {
     if (session_->Delivering()) {
         ShowBacklog();
     }
+    ShowRenewalsDue();
     const TLanguageTexts& texts = LanguageTexts(language);
     SetControlCaption(*Label20, *ComboBox3, ToQString(texts.TermCaption));
     FillTermList(language);
@@ -327,6 +380,7 @@ void TForm1::ApplyLanguage(TLanguage language) {
     RegisterMenu->setTitle(ToQString(RegisterTexts(language).MenuItem));
     const TBackupTexts& backupTexts = BackupTexts(language);
     RegisterItem->setText(ToQString(backupTexts.OpenRegisterItem));
+    RenewalsItem->setText(ToQString(RenewalTexts(language).MenuItem));
     BackupItem->setText(ToQString(backupTexts.BackupItem));
     const TStockTexts& stockTexts = StockTexts(language);
     FormStockMenu->setTitle(ToQString(stockTexts.Menu));
@@ -398,11 +452,18 @@ void TForm1::Button1Click() {
     if (!FiguresShown()) {
         return;
     }
-    issuing_->PrintPageOne({.Input = ReadPolicyInput(),
-                            .Page = ReadPageOne(),
-                            .Place = {.Operator = ToU16(OperatorName()),
-                                      .Workstation = ToU16(QSysInfo::machineHostName())}},
-                           *PrintDialog1, alignments_);
+    // A renewal is the same notary's: one whose name was typed over is a new policy.
+    const std::int64_t renews =
+        renewing_ && renewing_->NotaryName == LabeledEdit4->text() ? renewing_->Id : 0;
+    if (issuing_->PrintPageOne({.Input = ReadPolicyInput(),
+                                .Page = ReadPageOne(),
+                                .Place = {.Operator = ToU16(OperatorName()),
+                                          .Workstation = ToU16(QSysInfo::machineHostName())},
+                                .RenewalOf = renews},
+                               *PrintDialog1, alignments_) &&
+        renews != 0) {
+        renewing_.reset();
+    }
 }
 
 TPageOneInput TForm1::ReadPageOne() const {

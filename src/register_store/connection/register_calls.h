@@ -39,6 +39,10 @@ class TRegisterCalls : public QObject {
     TPolicyRecord Edit(const TPolicyRecord& edited, TRecordField field, const TFormMove& move = {});
     std::vector<TRecordChange> History(std::int64_t id);
     std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
+    std::vector<TPolicyRecord> RenewalsDue(const TRenewalPeriod& period);
+    // How many policies are due within the period, given to `then` on the window's thread once
+    // the register answers; nothing when it cannot.
+    void RenewalsDueCountLater(const TRenewalPeriod& period, std::function<void(std::size_t)> then);
     // The names of the notaries whose name holds `typed`, the most recent first, `limit` at most,
     // given to `then` on the window's thread once the register answers; nothing when it cannot.
     void NotaryNamesLater(const std::u16string& typed, std::size_t limit,

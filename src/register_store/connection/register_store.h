@@ -8,6 +8,7 @@
 #include "register_errors.h"
 #include "register_store/schema/register_schema.h"
 #include "register_store/stock/record_form.h"
+#include "renewals/renewal_due.h"
 #include "sql_connection.h"
 
 #include <QString>
@@ -81,6 +82,12 @@ class TRegisterStore {
                                             std::size_t limit = 100);
     // The latest record of a notary, if any.
     std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
+    // The issued policies whose end date falls within the period, of which the register holds
+    // no later issued policy of the same notary (by its key, then by id for one of the same end)
+    // and no issued renewal, by end date.
+    std::vector<TPolicyRecord> RenewalsDue(const TRenewalPeriod& period);
+    // How many those are.
+    std::size_t RenewalsDueCount(const TRenewalPeriod& period);
 
     // The schema version the code brings a register up to.
     static constexpr int kSchemaVersion = kRegisterSchemaVersion;

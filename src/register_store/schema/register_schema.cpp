@@ -126,6 +126,7 @@ std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
         {RegisterListsSchemaStep(postgres)},
         RegisterSortSchemaStep(postgres),
         {RegisterHistorySchemaStep(postgres)},
+        RegisterRenewalsSchemaStep(postgres),
     }};
 }
 

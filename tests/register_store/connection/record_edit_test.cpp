@@ -425,14 +425,18 @@ TEST(RegisterPostgresGrants, TheDatabaseWritesTheHistoryNamingItsUser) {
     EmptyPostgres(*owner);
     { TRegisterStore made(*owner); }
     {
-        // The register as the version before made it, its user granted what the README then said.
+        // The register as the version before the history's step made it (and so before the
+        // renewals' step after it), its user granted what the README then said.
         const TDirectConnection administrator(*owner);
         RunEach(administrator, {QStringLiteral("DROP TRIGGER policies_recorded ON policies"),
                                 QStringLiteral("DROP TRIGGER policies_changed ON policies"),
                                 QStringLiteral("DROP FUNCTION policy_history_written()"),
                                 QStringLiteral("ALTER TABLE policy_history DROP COLUMN db_user"),
+                                QStringLiteral("ALTER TABLE policies DROP COLUMN renewal_of, "
+                                               "DROP COLUMN notary_key"),
+                                QStringLiteral("DROP INDEX policies_due"),
                                 QStringLiteral("UPDATE schema_version SET version = %1")
-                                    .arg(TRegisterStore::kSchemaVersion - 1)});
+                                    .arg(TRegisterStore::kSchemaVersion - 2)});
         RunEach(administrator, Naming(kProgramsGrants + kEarlierHistoryGrants, clerkName));
     }
     { TRegisterStore upgraded(*owner); }
