@@ -52,6 +52,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -135,6 +136,7 @@ void TForm1::ShowRenewalsDue() {
     RenewalsDue->setText(renewalsDue_ ? ToQString(RenewalsDueLabel(
                                             SelectedLanguage(), kRenewalDaysFirst, *renewalsDue_))
                                       : QString());
+    FitMenuCorner();
 }
 
 void TForm1::DeliverBeforeClosing() {
@@ -155,6 +157,12 @@ void TForm1::ShowBacklog() {
     if (shown.ToolTip) {
         RegisterBacklog->setToolTip(*shown.ToolTip);
     }
+    FitMenuCorner();
+}
+
+// The menu bar measures its corner when it is set: the labels' texts change its width.
+void TForm1::FitMenuCorner() {
+    MainMenu1->setCornerWidget(MainMenu1->cornerWidget(Qt::TopRightCorner), Qt::TopRightCorner);
 }
 
 // The names holding what is typed, asked of the register's small table of notaries as the

@@ -195,6 +195,7 @@ class TForm1 : public QMainWindow {
     // Asks the register how many policies are due, without waiting; shown when it answers.
     void AskRenewalsDue();
     void ShowRenewalsDue();
+    void FitMenuCorner();
     // A record holding a value outside the window's lists is not opened: the error says which.
     void RefuseOutsideTheLists(const TPolicyRecord& record) const;
     // The entries of a record, as OpenRecord and Renew fill them, in the window's language.

@@ -104,6 +104,9 @@ TEST(Renewals, TheListAndTheLabelBesideTheMenuInBothLanguages) {
     })) << f.Form().RenewalsDue->text().toStdString();
     TFormDriver::Choose(f.Form().ComboBox2, static_cast<int>(TLanguage::Russian));
     EXPECT_EQ(f.Form().RenewalsDue->text(), u"30 дней: истекают 2 полиса");
+    // Shown whole beside the menu, not cut to the width of the text before.
+    EXPECT_GE(f.Form().RenewalsDue->width(), f.Form().RenewalsDue->sizeHint().width());
+    EXPECT_TRUE(f.Form().RenewalsDue->isVisible());
 
     QTemporaryDir exportDir;
     f.Desktop().SaveAs = exportDir.filePath(QStringLiteral("renewals.csv"));
