@@ -12,7 +12,7 @@ mkdir -p build/bench-run
 cd build/bench-run
 export QT_QPA_PLATFORM=offscreen
 status=0
-for bench in print_bench register_bench renewals_bench upgrade_bench form_stock_bench \
+for bench in print_bench register_bench reports_bench upgrade_bench form_stock_bench \
     detection_bench print_wait_bench; do
     "../$bench" || status=1
 done

@@ -9,6 +9,7 @@
 #include "issuing/register_session.h"
 #include "layout/page_one.h"
 #include "layout/page_two.h"
+#include "monthly_report_window.h"
 #include "page_preview.h"
 #include "picture_asking.h"
 #include "platform/auto_label.h"
@@ -40,6 +41,7 @@
 #include "texts/backup_texts.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
+#include "texts/monthly_texts.h"
 #include "texts/renewal_texts.h"
 #include "texts/scan_texts.h"
 #include "texts/stock_texts.h"
@@ -95,6 +97,7 @@ void TForm1::OpenRegister() {
         RegisterMenu->menuAction()->setEnabled(false);
         RegisterItem->setEnabled(false);
         RenewalsItem->setEnabled(false);
+        MonthlyReportItem->setEnabled(false);
         BackupItem->setEnabled(false);
         FormStockMenu->menuAction()->setEnabled(false);
         throw;
@@ -235,6 +238,12 @@ void TForm1::RenewalsClick() {
     }
 }
 
+void TForm1::MonthlyReportClick() {
+    TMonthlyReportWindow window(this, session_->Register(), desktop_, SelectedLanguage(),
+                                desktop_.Today());
+    desktop_.ExecDialog(window);
+}
+
 void TForm1::Renew(const TPolicyRecord& old) {
     RefuseOutsideTheLists(old);
     const TPolicyRecord renewal = Renewal(old, desktop_.Today());
@@ -312,6 +321,7 @@ void TForm1::ConnectHandlers() {
     on(ScanAlignmentItem, &QAction::triggered, &TForm1::MeasureScanClick);
     on(RegisterItem, &QAction::triggered, &TForm1::RegisterWindowClick);
     on(RenewalsItem, &QAction::triggered, &TForm1::RenewalsClick);
+    on(MonthlyReportItem, &QAction::triggered, &TForm1::MonthlyReportClick);
     on(BackupItem, &QAction::triggered, &TForm1::BackupClick);
     on(ReceiveFormsItem, &QAction::triggered, &TForm1::ReceiveFormsClick);
     on(WriteOffItem, &QAction::triggered, &TForm1::WriteOffFormClick);
@@ -389,6 +399,7 @@ void TForm1::ApplyLanguage(TLanguage language) {
     const TBackupTexts& backupTexts = BackupTexts(language);
     RegisterItem->setText(ToQString(backupTexts.OpenRegisterItem));
     RenewalsItem->setText(ToQString(RenewalTexts(language).MenuItem));
+    MonthlyReportItem->setText(ToQString(MonthlyTexts(language).MenuItem));
     BackupItem->setText(ToQString(backupTexts.BackupItem));
     const TStockTexts& stockTexts = StockTexts(language);
     FormStockMenu->setTitle(ToQString(stockTexts.Menu));

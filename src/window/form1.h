@@ -95,10 +95,11 @@ class TForm1 : public QMainWindow {
     QAction* FormPictureItem;
     QAction* ScanAlignmentItem;
     // The register of printed policies, beside the printer menu: its window, the policies due
-    // for renewal, and a backup of it made now.
+    // for renewal, the month's figures, and a backup of it made now.
     QMenu* RegisterMenu;
     QAction* RegisterItem;
     QAction* RenewalsItem;
+    QAction* MonthlyReportItem;
     QAction* BackupItem;
     // The forms of strict accountability: receiving a batch, writing a form off, the usage
     // report.
@@ -163,6 +164,7 @@ class TForm1 : public QMainWindow {
     void PreviewPageTwoClick();
     void RegisterWindowClick();
     void RenewalsClick();
+    void MonthlyReportClick();
     void BackupClick();
     void ReceiveFormsClick();
     void WriteOffFormClick();

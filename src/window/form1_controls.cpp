@@ -113,6 +113,7 @@ void TForm1::CreateControls() {
     RegisterMenu = Named(MainMenu1->addMenu(QString()), "RegisterMenu");
     RegisterItem = Named(RegisterMenu->addAction(QString()), "RegisterItem");
     RenewalsItem = Named(RegisterMenu->addAction(QString()), "RenewalsItem");
+    MonthlyReportItem = Named(RegisterMenu->addAction(QString()), "MonthlyReportItem");
     BackupItem = Named(RegisterMenu->addAction(QString()), "BackupItem");
     FormStockMenu = Named(MainMenu1->addMenu(QString()), "FormStockMenu");
     ReceiveFormsItem = Named(FormStockMenu->addAction(QString()), "ReceiveFormsItem");

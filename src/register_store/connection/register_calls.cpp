@@ -76,3 +76,11 @@ void TRegisterCalls::RenewalsDueCountLater(const TRenewalPeriod& period,
     Later([period](TRegisterStore& store) { return store.RenewalsDueCount(period); },
           std::move(then));
 }
+
+std::vector<TMonthFigures> TRegisterCalls::MonthFigures(const std::vector<TMonthBounds>& months) {
+    return Wait([months](TRegisterStore& store) { return store.MonthFigures(months); });
+}
+
+TMonthBreakdown TRegisterCalls::MonthBreakdown(const TMonthBounds& month) {
+    return Wait([month](TRegisterStore& store) { return store.MonthBreakdown(month); });
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acting_user.h"
+#include "monthly_report/monthly_figures.h"
 #include "register/policy_record.h"
 #include "register/record_history.h"
 #include "register/register_view.h"
@@ -25,6 +26,12 @@ class TSqlTransaction;
 struct TPageKey {
     QVariant Value;
     std::int64_t Id = 0;
+};
+
+// One month's issued policies by territory and by tariff, as the database summed them.
+struct TMonthBreakdown {
+    std::vector<std::pair<int, TMonthFigures>> ByTerritory;
+    std::vector<std::pair<std::u16string, TMonthFigures>> ByTariff;
 };
 
 // Records in the order asked for, and where the next page begins when there may be more.
@@ -88,6 +95,11 @@ class TRegisterStore {
     std::vector<TPolicyRecord> RenewalsDue(const TRenewalPeriod& period);
     // How many those are.
     std::size_t RenewalsDueCount(const TRenewalPeriod& period);
+    // For each month, the policies printed in it issued and spoiled and the exact sum of the
+    // issued ones' premiums; read off the index of print times, a month's records each.
+    std::vector<TMonthFigures> MonthFigures(const std::vector<TMonthBounds>& months);
+    // One month's issued policies by territory and by tariff (as typed), in their order.
+    TMonthBreakdown MonthBreakdown(const TMonthBounds& month);
 
     // The schema version the code brings a register up to.
     static constexpr int kSchemaVersion = kRegisterSchemaVersion;
