@@ -67,6 +67,17 @@ int main(int argc, char* argv[]) {
         { TRegisterStore created(connection); }
         bench::Fill(connection, records);
         const double fill = duration<double>(steady_clock::now() - fillStart).count();
+        // Read once before the timings, as a register in use has its indexes in the cache: the
+        // first read after the fill waits for the disk, longer than the window waits.
+        {
+            TRegisterStore warm(connection);
+            warm.RenewalsDue(RenewalPeriod(kToday, 90));
+            std::vector<TMonthBounds> bounds;
+            for (const year_month month : MonthsOf(LastTwelveMonths(kMonthToday))) {
+                bounds.push_back(MonthBounds(month, LocalUtcOffsets()));
+            }
+            warm.MonthFigures(bounds);
+        }
         TRegisterCalls calls(connection);
         TBenchDesktop desktop(kToday);
         std::size_t listed30 = 0, listed90 = 0;

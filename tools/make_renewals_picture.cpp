@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -111,6 +112,8 @@ int main(int argc, char* argv[]) {
         TRegisterCalls calls(RegisterConnectionFromSettings());
         TRenewalsWindow list(&form, calls, desktop, TLanguage::Uzbek, kToday);
         list.resize(1100, 330);
+        // The policy that ended already shows its date in red when not chosen.
+        list.Table->setCurrentIndex(list.Table->model()->index(2, 0));
         list.show();
         if (!list.grab().save(QString::fromLocal8Bit(argv[1]))) {
             return 1;

@@ -21,7 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -33,6 +33,44 @@ namespace {
 const QColor kPassed(0xC0, 0x00, 0x00);
 
 } // namespace
+
+void TRenewalsModel::Show(std::vector<std::vector<std::u16string>> rows, std::vector<bool> passed) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    passed_ = std::move(passed);
+    endResetModel();
+}
+
+int TRenewalsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1;
+}
+
+int TRenewalsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kRenewalColumns);
+}
+
+QVariant TRenewalsModel::data(const QModelIndex& index, int role) const {
+    const auto row = static_cast<std::size_t>(index.row());
+    const auto column = static_cast<std::size_t>(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToQString(rows_[row + 1][column]);
+    case Qt::ForegroundRole:
+        return column == kRenewalEndColumn && passed_[row] ? QVariant(kPassed) : QVariant();
+    case Qt::TextAlignmentRole:
+        return column == kRenewalPremiumColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                               : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant TRenewalsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || rows_.empty()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    return ToQString(rows_[0][static_cast<std::size_t>(section)]);
+}
 
 TRenewalsWindow::TRenewalsWindow(QWidget* parent, TRegisterCalls& store, TDesktop& desktop,
                                  TLanguage language, std::chrono::year_month_day today)
@@ -52,7 +90,8 @@ TRenewalsWindow::TRenewalsWindow(QWidget* parent, TRegisterCalls& store, TDeskto
     period->addWidget(Days);
     period->addStretch();
     column->addLayout(period);
-    Table = new QTableWidget(this);
+    Table = new QTableView(this);
+    Table->setModel(&model_);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -79,7 +118,7 @@ TRenewalsWindow::TRenewalsWindow(QWidget* parent, TRegisterCalls& store, TDeskto
             }
         });
     }
-    connect(Table, &QTableWidget::cellDoubleClicked, Renew, &QPushButton::click);
+    connect(Table, &QTableView::doubleClicked, Renew, &QPushButton::click);
     connect(Days, &QComboBox::activated, this, [this] {
         try {
             Reload();
@@ -92,27 +131,12 @@ TRenewalsWindow::TRenewalsWindow(QWidget* parent, TRegisterCalls& store, TDeskto
 
 void TRenewalsWindow::Reload() {
     due_ = store_.RenewalsDue(RenewalPeriod(today_, Days->currentData().toInt()));
-    const auto rows = RenewalRows(due_, language_);
-    Table->clear();
-    Table->setColumnCount(static_cast<int>(kRenewalColumns));
-    Table->setRowCount(static_cast<int>(due_.size()));
-    QStringList heading;
-    for (const std::u16string& cell : rows[0]) {
-        heading << ToQString(cell);
+    std::vector<bool> passed;
+    passed.reserve(due_.size());
+    for (const TPolicyRecord& record : due_) {
+        passed.push_back(EndPassed(record, today_));
     }
-    Table->setHorizontalHeaderLabels(heading);
-    for (std::size_t row = 1; row < rows.size(); ++row) {
-        for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
-            auto* item = new QTableWidgetItem(ToQString(rows[row][cell]));
-            if (cell == kRenewalEndColumn && EndPassed(due_[row - 1], today_)) {
-                item->setForeground(kPassed);
-            }
-            if (cell == kRenewalPremiumColumn) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            Table->setItem(static_cast<int>(row - 1), static_cast<int>(cell), item);
-        }
-    }
+    model_.Show(RenewalRows(due_, language_), std::move(passed));
     Table->resizeColumnsToContents();
     std::vector<const TPolicyRecord*> shown;
     for (const TPolicyRecord& record : due_) {
@@ -123,12 +147,12 @@ void TRenewalsWindow::Reload() {
                              .arg(totals.Count)
                              .arg(QString::fromStdString(totals.PremiumSum)));
     if (!due_.empty()) {
-        Table->setCurrentCell(0, 0);
+        Table->setCurrentIndex(model_.index(0, 0));
     }
 }
 
 std::optional<TPolicyRecord> TRenewalsWindow::Chosen() const {
-    const int row = Table->currentRow();
+    const int row = Table->currentIndex().row();
     if (row < 0 || static_cast<std::size_t>(row) >= due_.size()) {
         return std::nullopt;
     }

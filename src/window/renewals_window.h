@@ -3,6 +3,7 @@
 #include "policy/choices.h"
 #include "register/policy_record.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
 
 #include <chrono>
@@ -13,9 +14,25 @@ class QComboBox;
 class QLabel;
 class QPagedPaintDevice;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TDesktop;
 class TRegisterCalls;
+
+// The list's rows as the core writes them: a heading, then a row a policy, its end date in red
+// once passed. Only the rows shown are drawn, however many the list holds.
+class TRenewalsModel : public QAbstractTableModel {
+  public:
+    void Show(std::vector<std::vector<std::u16string>> rows, std::vector<bool> passed);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    std::vector<std::vector<std::u16string>> rows_;
+    std::vector<bool> passed_;
+};
 
 // The policies due for renewal within the days chosen (or passed within the last 30), as the
 // register selects them, by end date: an end date passed in red, their count and the sum of their
@@ -27,7 +44,7 @@ class TRenewalsWindow : public QDialog {
                     std::chrono::year_month_day today);
 
     QComboBox* Days;
-    QTableWidget* Table;
+    QTableView* Table;
     QLabel* TotalsLabel;
     QPushButton* Renew;
     QPushButton* Print;
@@ -52,4 +69,5 @@ class TRenewalsWindow : public QDialog {
     TLanguage language_;
     std::chrono::year_month_day today_;
     std::vector<TPolicyRecord> due_;
+    TRenewalsModel model_;
 };

@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,6 +40,17 @@ TPolicyRecord Issued(std::u16string name, std::u16string requisites, TPolicyTerm
     r.PremiumDisplay = u"2 230 000";
     r.Workstation = u"office-7";
     return r;
+}
+
+// The list's cell as shown, and its colour.
+QString Cell(const TRenewalsWindow& w, int row, int column) {
+    return w.Table->model()->index(row, column).data().toString();
+}
+QColor Colour(const TRenewalsWindow& w, int row, int column) {
+    return w.Table->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
+}
+int Rows(const TRenewalsWindow& w) {
+    return w.Table->model()->rowCount();
 }
 
 // The window over a register of its own holding `policies` before it opens, on `today`.
@@ -76,9 +87,9 @@ struct TRenewalFixture {
             if (!renew) {
                 return false;
             }
-            for (int row = 0; row < w.Table->rowCount(); ++row) {
-                if (w.Table->item(row, 0)->text().toStdU16String() == *renew) {
-                    w.Table->setCurrentCell(row, 0);
+            for (int row = 0; row < Rows(w); ++row) {
+                if (Cell(w, row, 0).toStdU16String() == *renew) {
+                    w.Table->setCurrentIndex(w.Table->model()->index(row, 0));
                     QTest::mouseClick(w.Renew, Qt::LeftButton);
                     return w.result() == QDialog::Accepted;
                 }
@@ -112,17 +123,17 @@ TEST(Renewals, TheListAndTheLabelBesideTheMenuInBothLanguages) {
     f.Desktop().SaveAs = exportDir.filePath(QStringLiteral("renewals.csv"));
     f.InTheList([&](TRenewalsWindow& w) {
         EXPECT_EQ(w.Days->currentText(), u"в течение 30 дней");
-        ASSERT_EQ(w.Table->rowCount(), 2);
-        EXPECT_EQ(w.Table->horizontalHeaderItem(3)->text(), u"Дата окончания");
+        ASSERT_EQ(Rows(w), 2);
+        EXPECT_EQ(w.Table->model()->headerData(3, Qt::Horizontal).toString(), u"Дата окончания");
         // By end date, the one passed in red.
-        EXPECT_EQ(w.Table->item(0, 0)->text(), u"Алиев");
-        EXPECT_EQ(w.Table->item(0, 2)->text(), u"Район");
-        EXPECT_EQ(w.Table->item(0, 3)->text(), u"2026-12-25");
-        EXPECT_EQ(w.Table->item(0, 3)->foreground().color(), QColor(0xC0, 0x00, 0x00));
-        EXPECT_EQ(w.Table->item(1, 0)->text(), u"Каримов");
-        EXPECT_NE(w.Table->item(1, 3)->foreground().color(), QColor(0xC0, 0x00, 0x00));
-        EXPECT_EQ(w.Table->item(1, 4)->text(), u"2230000");
-        EXPECT_EQ(w.Table->item(1, 5)->text(), u"office-7");
+        EXPECT_EQ(Cell(w, 0, 0), u"Алиев");
+        EXPECT_EQ(Cell(w, 0, 2), u"Район");
+        EXPECT_EQ(Cell(w, 0, 3), u"2026-12-25");
+        EXPECT_EQ(Colour(w, 0, 3), QColor(0xC0, 0x00, 0x00));
+        EXPECT_EQ(Cell(w, 1, 0), u"Каримов");
+        EXPECT_NE(Colour(w, 1, 3), QColor(0xC0, 0x00, 0x00));
+        EXPECT_EQ(Cell(w, 1, 4), u"2230000");
+        EXPECT_EQ(Cell(w, 1, 5), u"office-7");
         EXPECT_EQ(w.TotalsLabel->text(), u"Полисов: 2, сумма премий: 4460000");
 
         w.ExportCsv();
@@ -137,8 +148,8 @@ TEST(Renewals, TheListAndTheLabelBesideTheMenuInBothLanguages) {
 
         // Sixty days ahead bring the policy ending in February.
         TFormDriver::Choose(w.Days, 3);
-        EXPECT_EQ(w.Table->rowCount(), 3);
-        EXPECT_EQ(w.Table->item(2, 0)->text(), u"Собиров");
+        EXPECT_EQ(Rows(w), 3);
+        EXPECT_EQ(Cell(w, 2, 0), u"Собиров");
         EXPECT_EQ(w.TotalsLabel->text(), u"Полисов: 3, сумма премий: 6690000");
 
         // Printed on A4, in the window's language.
@@ -182,8 +193,7 @@ TEST(Renewals, ARenewalIsFilledCalculatedAndRecordedLinked) {
         // Another state first: the renewal brings its own.
         TFormDriver::Retype(form.LabeledEdit4, QStringLiteral("someone else"));
         TFormDriver::Retype(form.LabeledEdit9, QStringLiteral("1"));
-        f.InTheList([](TRenewalsWindow& w) { EXPECT_EQ(w.Table->rowCount(), 1); },
-                    u"Каримов Алишер");
+        f.InTheList([](TRenewalsWindow& w) { EXPECT_EQ(Rows(w), 1); }, u"Каримов Алишер");
         EXPECT_EQ(form.LabeledEdit4->text(), u"Каримов Алишер");
         EXPECT_EQ(form.LabeledEdit5->text(), u"МФО 00123, ИНН 301234567");
         EXPECT_EQ(form.LabeledEdit9->text(), u"223000");
@@ -211,7 +221,7 @@ TEST(Renewals, ARenewalIsFilledCalculatedAndRecordedLinked) {
         EXPECT_EQ(renewal.NotaryRequisites, f.Old[0].NotaryRequisites);
         EXPECT_TRUE(QTest::qWaitFor([&] { return form.RenewalsDue->text().isEmpty(); }))
             << form.RenewalsDue->text().toStdString();
-        f.InTheList([](TRenewalsWindow& w) { EXPECT_EQ(w.Table->rowCount(), 0); });
+        f.InTheList([](TRenewalsWindow& w) { EXPECT_EQ(Rows(w), 0); });
 
         // Printed again, it is a policy of its own.
         QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -228,7 +238,7 @@ TEST(Renewals, ANameTypedOverRenewsNothing) {
                               2026y / February / 1, 2027y / January / 31)},
                       2027y / January / 4);
     f.InTheList([&](TRenewalsWindow& w) {
-        w.Table->setCurrentCell(-1, -1);
+        w.Table->setCurrentIndex(QModelIndex());
         QTest::mouseClick(w.Renew, Qt::LeftButton);
         EXPECT_EQ(f.Desktop().Messages,
                   QStringList{QStringLiteral("Рўйхатдан янгиланадиган полисни танланг.")});

@@ -94,6 +94,10 @@ TSchemaStep RegisterRenewalsSchemaStep(bool postgres) {
                                               "(notary_key, end_date, id) WHERE status = 0")),
                 StatementPiece(QStringLiteral("CREATE INDEX policies_renewal ON policies "
                                               "(renewal_of) WHERE renewal_of IS NOT NULL")),
+                // The month's figures are summed off this index alone: through the table, a
+                // year of a million records' took half a second.
+                StatementPiece(QStringLiteral("CREATE INDEX policies_months ON policies "
+                                              "(printed_at, status, premium_tiyin)")),
             },
     };
 }

@@ -43,5 +43,5 @@ TSchemaStep RegisterSearchSchemaStep(bool postgres);
 
 // The schema step that serves the list of policies due for renewal: each record keeps its
 // notary's key (the core's NotaryKey), and a renewal the policy it renews; the records already
-// there get their keys.
+// there get their keys. And an index the month's figures are summed off.
 TSchemaStep RegisterRenewalsSchemaStep(bool postgres);

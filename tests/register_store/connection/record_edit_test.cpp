@@ -435,6 +435,7 @@ TEST(RegisterPostgresGrants, TheDatabaseWritesTheHistoryNamingItsUser) {
                                 QStringLiteral("ALTER TABLE policies DROP COLUMN renewal_of, "
                                                "DROP COLUMN notary_key"),
                                 QStringLiteral("DROP INDEX policies_due"),
+                                QStringLiteral("DROP INDEX policies_months"),
                                 QStringLiteral("UPDATE schema_version SET version = %1")
                                     .arg(TRegisterStore::kSchemaVersion - 2)});
         RunEach(administrator, Naming(kProgramsGrants + kEarlierHistoryGrants, clerkName));
