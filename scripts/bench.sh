@@ -13,8 +13,8 @@ mkdir -p build/bench-run
 cd build/bench-run
 export QT_QPA_PLATFORM=offscreen
 status=0
-for bench in print_bench register_bench upgrade_bench form_stock_bench detection_bench \
-    print_wait_bench seal_bench office_load; do
+for bench in print_bench register_bench reports_bench upgrade_bench form_stock_bench \
+    detection_bench print_wait_bench seal_bench office_load; do
     # 77: the office load had no PostgreSQL cluster to run on (not root), and said so.
     "../$bench" || [[ $? -eq 77 ]] || status=1
 done

@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev libjpeg-dev libcups2-dev fonts-liberation2 poppler-utils
     dpkg-dev file libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n locales
     libapriltag-dev libopencv-imgproc-dev libpoppler-qt6-dev qt6-image-formats-plugins
-    libsane-dev libsqlite3-dev libpq-dev
+    libsane-dev libsqlite3-dev libpq-dev qt6-charts-dev libqt6opengl6-dev
     libsodium-dev libcbor-dev libqrencode-dev libzxing-dev
     nodejs chromium python3-cbor2 python3-nacl python3-qrcode python3-pil
 )

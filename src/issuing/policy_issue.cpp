@@ -49,7 +49,7 @@ TPolicyIssuing::TPolicyIssuing(TRegisterSession& session, TDesktop& desktop, QWi
                                TFormAsking askForm)
     : session_(session), desktop_(desktop), window_(window), askForm_(std::move(askForm)) {}
 
-void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& dialog,
+bool TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& dialog,
                                   TAlignmentSettings& alignments) {
     const TLanguage language = policy.Input.Language;
     // The name and requisites may have grown since they were calculated.
@@ -57,7 +57,7 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
             TextLengthProblems(policy.Page.NotaryName, policy.Page.NotaryRequisites, language);
         !problems.empty()) {
         desktop_.ShowMessage(window_, ToQString(ValidationMessage(problems)));
-        return;
+        return false;
     }
     // An office that seals its policies prints none whose seal would check as forged.
     const std::optional<TSealSigning> signing =
@@ -82,9 +82,10 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
         place.Printer = ToU16(PrinterShownName(printer));
         const TIssuedForm issued =
             form ? TIssuedForm{form->Series, FormNumberText(form->Number)} : TIssuedForm{};
-        const TPolicyRecord record =
+        TPolicyRecord record =
             IssuedRecord(policy.Input, policy.Page, place, issued, uid,
                          QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString());
+        record.RenewalOf = policy.RenewalOf;
         InJournal(journal, [&] { printing.Begin(record); });
         sealed = record;
         return true;
@@ -119,6 +120,7 @@ void TPolicyIssuing::PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& di
         }
         throw;
     }
+    return sent;
 }
 
 // Named for the printer the operator chose and its alignment, before the page is sent to it: the

@@ -39,11 +39,13 @@ using TFormAsking = std::function<std::optional<TFormChoice>(
     const TNextInStock& nextInStock)>;
 
 // What page one of a policy is printed from: the entries as typed, the page they make, and who
-// prints it on which computer (the printer is the one chosen in the print dialog).
+// prints it on which computer (the printer is the one chosen in the print dialog); and the id of
+// the policy it renews, if it renews one.
 struct TPolicyToIssue {
     TPolicyInput Input;
     TPageOneInput Page;
     TIssuePlace Place;
+    std::int64_t RenewalOf = 0;
 };
 
 // The issue of one policy's page one, from the print dialog to the paper. Texts longer than the
@@ -60,7 +62,8 @@ class TPolicyIssuing {
     TPolicyIssuing(TRegisterSession& session, TDesktop& desktop, QWidget* window,
                    TFormAsking askForm);
 
-    void PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& dialog,
+    // True when the printer's queue took the page.
+    bool PrintPageOne(const TPolicyToIssue& policy, QPrintDialog& dialog,
                       TAlignmentSettings& alignments);
 
     // The form this window last printed on, offered when a form is written off.

@@ -32,6 +32,8 @@ struct TPolicyRecord {
     std::u16string SpoiledReason{}, Note{};
     // Counts the record's changes: an edit is written only over the version it was made on.
     std::int64_t Version = 1;
+    // The id of the policy this one renews; 0 for none.
+    std::int64_t RenewalOf = 0;
 };
 
 // The whole number written in `count` decimal digits at `from`; -1 where the text holds anything

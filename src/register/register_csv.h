@@ -23,6 +23,8 @@ inline constexpr std::size_t kSeriesColumn = 19, kNumberColumn = 20, kStatusColu
 inline constexpr std::size_t kIdColumn = 0, kSumColumn = 15, kPremiumColumn = 16;
 // When the policy was printed.
 inline constexpr std::size_t kPrintedColumn = 1;
+// The territory, named as the window's list names it.
+inline constexpr std::size_t kTerritoryColumn = 8;
 bool IsWholeNumberColumn(std::size_t column);
 
 // A value outside the list its column shows ("? (2)"): a row the program did not write, which

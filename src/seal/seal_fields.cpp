@@ -3,6 +3,7 @@
 #include "policy/text_encoding.h"
 #include "register/policy_record.h"
 #include "register/register_view.h"
+#include "renewals/taxpayer_number.h"
 
 #include <charconv>
 #include <chrono>
@@ -29,10 +30,6 @@ enum TKey : std::int64_t {
     kPrintedAt = 14,
 };
 constexpr std::uint64_t kFormatVersion = 1;
-
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
 
 const TCbor& Required(const std::optional<TCbor>& value) {
     if (!value) {
@@ -62,26 +59,6 @@ std::int64_t SecondsOf(const std::string& utc) {
 }
 
 } // namespace
-
-std::string TaxpayerNumberIn(std::u16string_view requisites) {
-    std::size_t i = 0;
-    while (i < requisites.size()) {
-        if (!IsDigit(requisites[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < requisites.size() && IsDigit(requisites[end])) {
-            ++end;
-        }
-        if (end - i == 9) {
-            return std::string(requisites.begin() + static_cast<std::ptrdiff_t>(i),
-                               requisites.begin() + static_cast<std::ptrdiff_t>(end));
-        }
-        i = end;
-    }
-    return {};
-}
 
 std::uint32_t DateNumber(year_month_day date) {
     return static_cast<std::uint32_t>(static_cast<int>(date.year()) * 10000 +
@@ -145,7 +122,8 @@ TSealFields SealFieldsOf(const TPolicyRecord& r) {
             .FormSeries = ToUtf8(r.FormSeries),
             .FormNumber = ToUtf8(r.FormNumber),
             .NotaryName = ToUtf8(r.NotaryName),
-            .TaxpayerNumber = TaxpayerNumberIn(r.NotaryRequisites),
+            .TaxpayerNumber = ToUtf8(TaxpayerNumber(r.NotaryRequisites)
+                                         .value_or(TaxpayerNumber(r.NotaryName).value_or(u""))),
             .Territory = static_cast<int>(r.Territory),
             .SumTiyin = Tiyin(r.SumDisplay),
             .PremiumTiyin = Tiyin(r.PremiumDisplay),

@@ -21,14 +21,10 @@ struct TSealFields {
     friend bool operator==(const TSealFields&, const TSealFields&) = default;
 };
 
-// The seal's fields of a record as it is printed. Throws TSealMalformed for a record that has no
-// uid, a territory or figures a seal cannot hold.
+// The seal's fields of a record as it is printed; the taxpayer number as the register keys its
+// notary by it: in the requisites, or else in the name's line. Throws TSealMalformed for a record
+// that has no uid, a territory or figures a seal cannot hold.
 TSealFields SealFieldsOf(const TPolicyRecord& record);
-
-// The notary's taxpayer number (STIR, nine digits) in the requisites: the first run of exactly
-// nine digits, not part of a longer number (an account's twenty digits, a bank's MFO); empty when
-// there is none.
-std::string TaxpayerNumberIn(std::u16string_view requisites);
 
 // The payload's bytes, and back; reading throws TSealMalformed.
 TBytes EncodeSealFields(const TSealFields& fields);

@@ -9,6 +9,7 @@
 #include "issuing/register_session.h"
 #include "layout/page_one.h"
 #include "layout/page_two.h"
+#include "monthly_report_window.h"
 #include "page_preview.h"
 #include "picture_asking.h"
 #include "platform/auto_label.h"
@@ -31,6 +32,8 @@
 #include "register_store/connection/register_calls.h"
 #include "register_store/journal/register_journal.h"
 #include "register_window.h"
+#include "renewals/renewal_due.h"
+#include "renewals_window.h"
 #include "scan_alignment_dialog.h"
 #include "sealing/policy_check.h"
 #include "sealing/seal_files.h"
@@ -41,6 +44,8 @@
 #include "texts/backup_texts.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
+#include "texts/monthly_texts.h"
+#include "texts/renewal_texts.h"
 #include "texts/scan_texts.h"
 #include "texts/seal_texts.h"
 #include "texts/stock_texts.h"
@@ -54,6 +59,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -104,6 +110,8 @@ void TForm1::OpenRegister() {
     } catch (const TRegisterSettingRefused&) {
         RegisterMenu->menuAction()->setEnabled(false);
         RegisterItem->setEnabled(false);
+        RenewalsItem->setEnabled(false);
+        MonthlyReportItem->setEnabled(false);
         BackupItem->setEnabled(false);
         FormStockMenu->menuAction()->setEnabled(false);
         throw;
@@ -123,9 +131,29 @@ void TForm1::OpenRegister() {
     connect(LabeledEdit4, &QLineEdit::textEdited, this, &TForm1::RefreshNotaryNames);
     RefreshNotaryNames();
     session_->BacklogChanged = [this] { ShowBacklog(); };
-    session_->RecordsDelivered = [this] { RefreshNotaryNames(); };
+    // A record taken may be a renewal, or the later policy of a notary due.
+    session_->RecordsDelivered = [this] {
+        RefreshNotaryNames();
+        AskRenewalsDue();
+    };
+    AskRenewalsDue();
     session_->OpenJournal(TRegisterJournal::DefaultPath());
     ShowBacklog();
+}
+
+void TForm1::AskRenewalsDue() {
+    session_->Register().RenewalsDueCountLater(RenewalPeriod(desktop_.Today(), kRenewalDaysFirst),
+                                               [this](std::size_t count) {
+                                                   renewalsDue_ = count;
+                                                   ShowRenewalsDue();
+                                               });
+}
+
+void TForm1::ShowRenewalsDue() {
+    RenewalsDue->setText(renewalsDue_ ? ToQString(RenewalsDueLabel(
+                                            SelectedLanguage(), kRenewalDaysFirst, *renewalsDue_))
+                                      : QString());
+    FitMenuCorner();
 }
 
 void TForm1::DeliverBeforeClosing() {
@@ -146,6 +174,12 @@ void TForm1::ShowBacklog() {
     if (shown.ToolTip) {
         RegisterBacklog->setToolTip(*shown.ToolTip);
     }
+    FitMenuCorner();
+}
+
+// The menu bar measures its corner when it is set: the labels' texts change its width.
+void TForm1::FitMenuCorner() {
+    MainMenu1->setCornerWidget(MainMenu1->cornerWidget(Qt::TopRightCorner), Qt::TopRightCorner);
 }
 
 // The names holding what is typed, asked of the register's small table of notaries as the
@@ -208,15 +242,58 @@ void TForm1::RegisterWindowClick() {
     }
 }
 
+void TForm1::RenewalsClick() {
+    TRenewalsWindow window(this, session_->Register(), desktop_, SelectedLanguage(),
+                           desktop_.Today());
+    if (desktop_.ExecDialog(window)) {
+        if (const auto chosen = window.Chosen()) {
+            Renew(*chosen);
+        }
+    }
+}
+
+void TForm1::MonthlyReportClick() {
+    TMonthlyReportWindow window(this, session_->Register(), desktop_, SelectedLanguage(),
+                                desktop_.Today());
+    desktop_.ExecDialog(window);
+}
+
+void TForm1::Renew(const TPolicyRecord& old) {
+    RefuseOutsideTheLists(old);
+    const TPolicyRecord renewal = Renewal(old, desktop_.Today());
+    FillEntries(renewal);
+    Button3Click();
+    renewing_ = TRenewing{old.Id, ToQString(old.NotaryName)};
+}
+
 void TForm1::OpenRecord(const TPolicyRecord& record) {
+    RefuseOutsideTheLists(record);
+    ComboBox2->setCurrentIndex(static_cast<int>(record.Language));
+    ComboBox2Change();
+    FillEntries(record);
+    Button3Click();
+    const QString sum = Label13->text();
+    const QString premium = Label15->text();
+    if (!SameFigure(ToU16(sum), record.SumDisplay) ||
+        !SameFigure(ToU16(premium), record.PremiumDisplay)) {
+        desktop_.ShowMessage(this, ToQString(RegisterTexts(SelectedLanguage()).FiguresDifferMessage)
+                                       .arg(ToQString(record.SumDisplay),
+                                            ToQString(record.PremiumDisplay), sum, premium));
+    }
+}
+
+void TForm1::RefuseOutsideTheLists(const TPolicyRecord& record) const {
     if (const std::u16string outside = ValuesOutsideTheirLists(record, SelectedLanguage());
         !outside.empty()) {
         throw std::runtime_error(ToQString(RegisterTexts(SelectedLanguage()).OutsideTheListsMessage)
                                      .arg(ToQString(outside))
                                      .toStdString());
     }
-    ComboBox2->setCurrentIndex(static_cast<int>(record.Language));
-    ComboBox2Change();
+}
+
+void TForm1::FillEntries(const TPolicyRecord& record) {
+    // Another record's entries renew nothing.
+    renewing_.reset();
     LabeledEdit9->SetText(ToQString(record.BaseAmountText));
     LabeledEdit2->SetText(ToQString(record.TariffText));
     ComboBox1->setCurrentIndex(static_cast<int>(record.Territory));
@@ -227,15 +304,6 @@ void TForm1::OpenRecord(const TPolicyRecord& record) {
     DateTimePicker3->setDate(ToQDate(record.IssueDate));
     LabeledEdit4->SetText(ToQString(record.NotaryName));
     LabeledEdit5->SetText(ToQString(record.NotaryRequisites));
-    Button3Click();
-    const QString sum = Label13->text();
-    const QString premium = Label15->text();
-    if (!SameFigure(ToU16(sum), record.SumDisplay) ||
-        !SameFigure(ToU16(premium), record.PremiumDisplay)) {
-        desktop_.ShowMessage(this, ToQString(RegisterTexts(SelectedLanguage()).FiguresDifferMessage)
-                                       .arg(ToQString(record.SumDisplay),
-                                            ToQString(record.PremiumDisplay), sum, premium));
-    }
 }
 
 void TForm1::ConnectHandlers() {
@@ -266,6 +334,8 @@ void TForm1::ConnectHandlers() {
     on(FormPictureItem, &QAction::triggered, &TForm1::FormPictureClick);
     on(ScanAlignmentItem, &QAction::triggered, &TForm1::MeasureScanClick);
     on(RegisterItem, &QAction::triggered, &TForm1::RegisterWindowClick);
+    on(RenewalsItem, &QAction::triggered, &TForm1::RenewalsClick);
+    on(MonthlyReportItem, &QAction::triggered, &TForm1::MonthlyReportClick);
     on(BackupItem, &QAction::triggered, &TForm1::BackupClick);
     on(CheckPolicyItem, &QAction::triggered, &TForm1::CheckPolicyClick);
     on(ReceiveFormsItem, &QAction::triggered, &TForm1::ReceiveFormsClick);
@@ -305,6 +375,7 @@ void TForm1::ApplyLanguage(TLanguage language) {
     if (session_->Delivering()) {
         ShowBacklog();
     }
+    ShowRenewalsDue();
     const TLanguageTexts& texts = LanguageTexts(language);
     SetControlCaption(*Label20, *ComboBox3, ToQString(texts.TermCaption));
     FillTermList(language);
@@ -342,6 +413,8 @@ void TForm1::ApplyLanguage(TLanguage language) {
     RegisterMenu->setTitle(ToQString(RegisterTexts(language).MenuItem));
     const TBackupTexts& backupTexts = BackupTexts(language);
     RegisterItem->setText(ToQString(backupTexts.OpenRegisterItem));
+    RenewalsItem->setText(ToQString(RenewalTexts(language).MenuItem));
+    MonthlyReportItem->setText(ToQString(MonthlyTexts(language).MenuItem));
     BackupItem->setText(ToQString(backupTexts.BackupItem));
     CheckPolicyItem->setText(ToQString(SealTexts(language).CheckItem));
     const TStockTexts& stockTexts = StockTexts(language);
@@ -414,11 +487,18 @@ void TForm1::Button1Click() {
     if (!FiguresShown()) {
         return;
     }
-    issuing_->PrintPageOne({.Input = ReadPolicyInput(),
-                            .Page = ReadPageOne(),
-                            .Place = {.Operator = ToU16(OperatorName()),
-                                      .Workstation = ToU16(QSysInfo::machineHostName())}},
-                           *PrintDialog1, alignments_);
+    // A renewal is the same notary's: one whose name was typed over is a new policy.
+    const std::int64_t renews =
+        renewing_ && renewing_->NotaryName == LabeledEdit4->text() ? renewing_->Id : 0;
+    if (issuing_->PrintPageOne({.Input = ReadPolicyInput(),
+                                .Page = ReadPageOne(),
+                                .Place = {.Operator = ToU16(OperatorName()),
+                                          .Workstation = ToU16(QSysInfo::machineHostName())},
+                                .RenewalOf = renews},
+                               *PrintDialog1, alignments_) &&
+        renews != 0) {
+        renewing_.reset();
+    }
 }
 
 TPageOneInput TForm1::ReadPageOne() const {

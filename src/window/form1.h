@@ -94,10 +94,12 @@ class TForm1 : public QMainWindow {
     QAction* PreviewPageTwoItem;
     QAction* FormPictureItem;
     QAction* ScanAlignmentItem;
-    // The register of printed policies, beside the printer menu: its window, and a backup of it
-    // made now.
+    // The register of printed policies, beside the printer menu: its window, the policies due
+    // for renewal, the month's figures, and a backup of it made now.
     QMenu* RegisterMenu;
     QAction* RegisterItem;
+    QAction* RenewalsItem;
+    QAction* MonthlyReportItem;
     QAction* BackupItem;
     // A policy checked from a scan or a photo of its seal.
     QAction* CheckPolicyItem;
@@ -111,6 +113,9 @@ class TForm1 : public QMainWindow {
     // empty when none waits. While the program brings an older register up to date, how far it
     // has got instead, looked at again every moment.
     QLabel* RegisterBacklog;
+    // Beside it: how many policies end within 30 days, as the register answered at start and
+    // after each record it took; empty when none does.
+    QLabel* RenewalsDue;
     // Offers the register's notaries as the name is typed, the most recent first.
     QCompleter* NotaryCompleter = nullptr;
     QPrintDialog* PrintDialog1 = nullptr;
@@ -128,6 +133,10 @@ class TForm1 : public QMainWindow {
     // Fills the window with a record's entries and calculates; says so when the figures come out
     // other than recorded.
     void OpenRecord(const TPolicyRecord& record);
+    // Fills the window with the renewal of a policy (src/renewals: its dates from today's) and
+    // calculates; page one printed next records the new policy as that one's renewal, while the
+    // notary's name stays as filled in.
+    void Renew(const TPolicyRecord& old);
 
   private:
     void CreateControls();
@@ -156,6 +165,8 @@ class TForm1 : public QMainWindow {
     void PreviewPageOneClick();
     void PreviewPageTwoClick();
     void RegisterWindowClick();
+    void RenewalsClick();
+    void MonthlyReportClick();
     void BackupClick();
     void CheckPolicyClick();
     void AskForSealCertificate();
@@ -187,6 +198,14 @@ class TForm1 : public QMainWindow {
     void SaveFormOrigin(const TFormOrigin& origin);
     void OpenRegister();
     void ShowBacklog();
+    // Asks the register how many policies are due, without waiting; shown when it answers.
+    void AskRenewalsDue();
+    void ShowRenewalsDue();
+    void FitMenuCorner();
+    // A record holding a value outside the window's lists is not opened: the error says which.
+    void RefuseOutsideTheLists(const TPolicyRecord& record) const;
+    // The entries of a record, as OpenRecord and Renew fill them, in the window's language.
+    void FillEntries(const TPolicyRecord& record);
     // The form page one goes on, chosen in the number dialog; none when cancelled.
     std::optional<TFormChoice> AskForForm(const std::vector<std::u16string>& series,
                                           const std::u16string& shownFirst,
@@ -205,6 +224,14 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<TFormPictureStore> formPicture_;
     std::unique_ptr<TRegisterSession> session_;
     std::unique_ptr<TPolicyIssuing> issuing_;
+    // The policies due within 30 days, once the register has said.
+    std::optional<std::size_t> renewalsDue_;
+    // The policy the entries renew, with the notary's name they were filled with.
+    struct TRenewing {
+        std::int64_t Id = 0;
+        QString NotaryName;
+    };
+    std::optional<TRenewing> renewing_;
 };
 
 extern TForm1* Form1;

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -111,6 +112,8 @@ void TForm1::CreateControls() {
     ScanAlignmentItem = Named(PrinterMenu->addAction(QString()), "ScanAlignmentItem");
     RegisterMenu = Named(MainMenu1->addMenu(QString()), "RegisterMenu");
     RegisterItem = Named(RegisterMenu->addAction(QString()), "RegisterItem");
+    RenewalsItem = Named(RegisterMenu->addAction(QString()), "RenewalsItem");
+    MonthlyReportItem = Named(RegisterMenu->addAction(QString()), "MonthlyReportItem");
     BackupItem = Named(RegisterMenu->addAction(QString()), "BackupItem");
     CheckPolicyItem = Named(RegisterMenu->addAction(QString()), "CheckPolicyItem");
     FormStockMenu = Named(MainMenu1->addMenu(QString()), "FormStockMenu");
@@ -118,9 +121,15 @@ void TForm1::CreateControls() {
     WriteOffItem = Named(FormStockMenu->addAction(QString()), "WriteOffItem");
     StockReportItem = Named(FormStockMenu->addAction(QString()), "StockReportItem");
     // In the menu bar's corner: the window keeps its size and every control its place.
-    RegisterBacklog = Named(new QLabel(MainMenu1), "RegisterBacklog");
-    RegisterBacklog->setContentsMargins(0, 0, 6, 0);
-    MainMenu1->setCornerWidget(RegisterBacklog, Qt::TopRightCorner);
+    auto* corner = new QWidget(MainMenu1);
+    auto* cornerRow = new QHBoxLayout(corner);
+    cornerRow->setContentsMargins(0, 0, 6, 0);
+    cornerRow->setSpacing(12);
+    RenewalsDue = Named(new QLabel(corner), "RenewalsDue");
+    RegisterBacklog = Named(new QLabel(corner), "RegisterBacklog");
+    cornerRow->addWidget(RenewalsDue);
+    cornerRow->addWidget(RegisterBacklog);
+    MainMenu1->setCornerWidget(corner, Qt::TopRightCorner);
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);

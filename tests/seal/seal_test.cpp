@@ -34,19 +34,6 @@ TEST(Base45, TheStandardsExamplesBothWays) {
     }
 }
 
-TEST(TaxpayerNumber, IsTheFirstRunOfExactlyNineDigits) {
-    const std::vector<std::pair<std::u16string, std::string>> cases{
-        {u"СТИР 301234567, МФО 00873, х/р 20208000900123456001", "301234567"},
-        {u"х/р 20208000900123456001 МФО 00873 ИНН:205123456", "205123456"},
-        {u"МФО 00873, х/р 20208000900123456001", ""},
-        {u"1234567890", ""},
-        {u"", ""},
-    };
-    for (const auto& [requisites, number] : cases) {
-        EXPECT_EQ(TaxpayerNumberIn(requisites), number);
-    }
-}
-
 TSealFields Fields() {
     return SealFieldsOf(SamplePolicy());
 }

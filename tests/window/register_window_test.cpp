@@ -1015,8 +1015,8 @@ TEST(Register, TheFirstStartOnAnOlderRegisterShowsTheUpgradesProgress) {
     const std::optional<TUpgradeProgress> at = UpgradeOf(connection.Name());
     ASSERT_TRUE(at.has_value());
     // A register of the first version takes every step after it.
-    EXPECT_EQ(*at, (TUpgradeProgress{.Step = 2, .Steps = 11, .Percent = 0}));
-    EXPECT_EQ(UpgradeText(*at), u"Реестр янгиланмоқда: 2-қадам (11 тадан), 0 %");
+    EXPECT_EQ(*at, (TUpgradeProgress{.Step = 2, .Steps = 12, .Percent = 0}));
+    EXPECT_EQ(UpgradeText(*at), u"Реестр янгиланмоқда: 2-қадам (12 тадан), 0 %");
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return f.Form->RegisterBacklog->text() == UpgradeText(*at);
     })) << f.Form->RegisterBacklog->text().toStdString();

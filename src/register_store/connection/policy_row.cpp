@@ -76,6 +76,7 @@ void RecordFrom(const TTextRows& rows, std::size_t row, TPolicyRecord& r) {
     r.Note.assign(text(23));
     r.Version = NumberIn(text(24));
     AssignNarrow(r.Uid, text(25));
+    r.RenewalOf = NumberIn(text(26));
 }
 
 TPolicyRecord RecordFrom(const QSqlQuery& q) {
@@ -90,4 +91,4 @@ const QString kPolicyColumns = QStringLiteral(
     "id, printed_at, operator, workstation, printer, language, base_amount, tariff, territory, "
     "term, start_date, end_date, issue_date, notary_name, notary_requisites, sum_display, "
     "premium_display, insurer_name, insurer_address, form_series, form_number, status, "
-    "spoiled_reason, note, version, uid");
+    "spoiled_reason, note, version, uid, renewal_of");

@@ -11,7 +11,7 @@
 
 // The policies table's columns as a record is read, in the order RecordFrom reads them.
 extern const QString kPolicyColumns;
-inline constexpr int kPolicyColumnCount = 26;
+inline constexpr int kPolicyColumnCount = 27;
 
 // The values of kPolicyColumns in the query's current row, appended to `rows` as one row.
 void AppendRow(TTextRows& rows, const QSqlQuery& q);

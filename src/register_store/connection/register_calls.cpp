@@ -70,3 +70,21 @@ void TRegisterCalls::NotaryNamesLater(const std::u16string& typed, std::size_t l
     Later([typed, limit](TRegisterStore& store) { return store.NotaryNames(typed, limit); },
           std::move(then));
 }
+
+std::vector<TPolicyRecord> TRegisterCalls::RenewalsDue(const TRenewalPeriod& period) {
+    return Wait([period](TRegisterStore& store) { return store.RenewalsDue(period); });
+}
+
+void TRegisterCalls::RenewalsDueCountLater(const TRenewalPeriod& period,
+                                           std::function<void(std::size_t)> then) {
+    Later([period](TRegisterStore& store) { return store.RenewalsDueCount(period); },
+          std::move(then));
+}
+
+std::vector<TMonthFigures> TRegisterCalls::MonthFigures(const std::vector<TMonthBounds>& months) {
+    return Wait([months](TRegisterStore& store) { return store.MonthFigures(months); });
+}
+
+TMonthBreakdown TRegisterCalls::MonthBreakdown(const TMonthBounds& month) {
+    return Wait([month](TRegisterStore& store) { return store.MonthBreakdown(month); });
+}

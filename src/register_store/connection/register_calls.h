@@ -40,6 +40,12 @@ class TRegisterCalls : public QObject {
     std::vector<TRecordChange> History(std::int64_t id);
     std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
     std::optional<TPolicyRecord> ByUid(const std::string& uid);
+    std::vector<TPolicyRecord> RenewalsDue(const TRenewalPeriod& period);
+    std::vector<TMonthFigures> MonthFigures(const std::vector<TMonthBounds>& months);
+    TMonthBreakdown MonthBreakdown(const TMonthBounds& month);
+    // How many policies are due within the period, given to `then` on the window's thread once
+    // the register answers; nothing when it cannot.
+    void RenewalsDueCountLater(const TRenewalPeriod& period, std::function<void(std::size_t)> then);
     // The names of the notaries whose name holds `typed`, the most recent first, `limit` at most,
     // given to `then` on the window's thread once the register answers; nothing when it cannot.
     void NotaryNamesLater(const std::u16string& typed, std::size_t limit,

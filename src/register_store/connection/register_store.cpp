@@ -7,6 +7,7 @@
 #include "register_store/schema/schema_steps.h"
 #include "register_store/schema/sort_indexes.h"
 #include "register_store/schema/upgrade_progress.h"
+#include "renewals/renewal_due.h"
 #include "sql_statements.h"
 #include "sql_transaction.h"
 #include "texts/messages.h"
@@ -216,8 +217,8 @@ void TRegisterStore::Insert(TSqlTransaction& transaction, TPolicyRecord& r) {
             "base_amount, tariff, territory, term, start_date, end_date, issue_date, "
             "notary_name, notary_requisites, sum_display, premium_display, insurer_name, "
             "insurer_address, form_series, form_number, status, spoiled_reason, note, uid, "
-            "search_text, sum_tiyin, premium_tiyin) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
+            "search_text, sum_tiyin, premium_tiyin, notary_key, renewal_of) VALUES (?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
             .arg(IsPostgres(db) ? QStringLiteral(" RETURNING id") : QString()),
         {QString::fromStdString(r.PrintedAtUtc),
          Text(r.Operator),
@@ -245,7 +246,10 @@ void TRegisterStore::Insert(TSqlTransaction& transaction, TPolicyRecord& r) {
          r.Uid.empty() ? QVariant(QMetaType(QMetaType::QString)) : Latin1(r.Uid),
          Text(SearchText(r)),
          Tiyin(r.SumDisplay),
-         Tiyin(r.PremiumDisplay)});
+         Tiyin(r.PremiumDisplay),
+         Text(NotaryKey(r.NotaryName, r.NotaryRequisites)),
+         r.RenewalOf == 0 ? QVariant(QMetaType(QMetaType::LongLong))
+                          : QVariant(static_cast<qlonglong>(r.RenewalOf))});
     if (IsPostgres(db)) {
         q.next();
         r.Id = q.value(0).toLongLong();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acting_user.h"
+#include "monthly_report/monthly_figures.h"
 #include "register/policy_record.h"
 #include "register/record_history.h"
 #include "register/register_view.h"
@@ -8,6 +9,7 @@
 #include "register_errors.h"
 #include "register_store/schema/register_schema.h"
 #include "register_store/stock/record_form.h"
+#include "renewals/renewal_due.h"
 #include "sql_connection.h"
 
 #include <QString>
@@ -29,6 +31,11 @@ struct TPageKey {
 // How a record comes into the register: printed now, or given again from the journal of the
 // workstation that printed it, after the register lost it.
 enum class TRecordedAs { Printed, RestoredFromJournal };
+// One month's issued policies by territory and by tariff, as the database summed them.
+struct TMonthBreakdown {
+    std::vector<std::pair<int, TMonthFigures>> ByTerritory;
+    std::vector<std::pair<std::u16string, TMonthFigures>> ByTariff;
+};
 
 // Records in the order asked for, and where the next page begins when there may be more.
 struct TRegisterPage {
@@ -89,6 +96,17 @@ class TRegisterStore {
     std::optional<TPolicyRecord> LatestOf(const std::u16string& notaryName);
     // The record of the policy with this uid, if the register has it.
     std::optional<TPolicyRecord> ByUid(const std::string& uid);
+    // The issued policies whose end date falls within the period, of which the register holds
+    // no later issued policy of the same notary (by its key, then by id for one of the same end)
+    // and no issued renewal, by end date.
+    std::vector<TPolicyRecord> RenewalsDue(const TRenewalPeriod& period);
+    // How many those are.
+    std::size_t RenewalsDueCount(const TRenewalPeriod& period);
+    // For each month, the policies printed in it issued and spoiled and the exact sum of the
+    // issued ones' premiums; read off the index of print times, a month's records each.
+    std::vector<TMonthFigures> MonthFigures(const std::vector<TMonthBounds>& months);
+    // One month's issued policies by territory and by tariff (as typed), in their order.
+    TMonthBreakdown MonthBreakdown(const TMonthBounds& month);
 
     // The schema version the code brings a register up to.
     static constexpr int kSchemaVersion = kRegisterSchemaVersion;

@@ -52,6 +52,7 @@ QByteArray RecordJson(const TPolicyRecord& r) {
         {QStringLiteral("status"), static_cast<int>(r.Status)},
         {QStringLiteral("spoiled_reason"), Text(r.SpoiledReason)},
         {QStringLiteral("note"), Text(r.Note)},
+        {QStringLiteral("renewal_of"), static_cast<qint64>(r.RenewalOf)},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -88,5 +89,7 @@ TPolicyRecord RecordFromJson(const QByteArray& json) {
         .Status = static_cast<TRecordStatus>(o.value(QStringLiteral("status")).toInt()),
         .SpoiledReason = U16(o, "spoiled_reason"),
         .Note = U16(o, "note"),
+        // A record an earlier version journalled renews none.
+        .RenewalOf = o.value(QStringLiteral("renewal_of")).toInteger(),
     };
 }

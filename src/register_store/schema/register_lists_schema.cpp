@@ -20,6 +20,15 @@ constexpr std::array<TListedColumn, 4> kListed{{
 
 } // namespace
 
+QString ValuesWithinTheirLists() {
+    QStringList within;
+    for (const TListedColumn& column : kListed) {
+        within << QStringLiteral("%1 IN (%2)")
+                      .arg(QLatin1String(column.Name), QLatin1String(column.Values));
+    }
+    return within.join(QStringLiteral(" AND "));
+}
+
 QStringList RegisterListsSchemaStep(bool postgres) {
     QStringList statements;
     if (postgres) {

@@ -128,6 +128,7 @@ std::array<TSchemaStep, kRegisterSchemaVersion> Steps(bool postgres) {
         {RegisterHistorySchemaStep(postgres)},
         {RestoredHistorySchemaStep(postgres)},
         {GivenBackClaimsSchemaStep(postgres)},
+        RegisterRenewalsSchemaStep(postgres),
     }};
 }
 

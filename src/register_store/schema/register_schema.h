@@ -11,7 +11,7 @@
 class TSqlTransaction;
 
 // The schema version the code brings a register up to.
-inline constexpr int kRegisterSchemaVersion = 12;
+inline constexpr int kRegisterSchemaVersion = 13;
 
 // What a pass over the records already there does for the records whose ids are in
 // (after, upTo], in the transaction given.

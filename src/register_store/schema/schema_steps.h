@@ -43,6 +43,9 @@ QStringList RestoredHistorySchemaStep(bool postgres);
 // the window shows them from, whoever writes the record. The records already there are left as
 // they are, whatever they hold: the window shows a value outside its list as such.
 QStringList RegisterListsSchemaStep(bool postgres);
+// The condition a record meets whose values are all within their lists: PostgreSQL refuses a
+// change of any other record.
+QString ValuesWithinTheirLists();
 
 // The schema step that lets the database do the register window's work, whatever the register's
 // size: the premium and the sum as exact integers of tiyin, the notary's name and requisites
@@ -50,3 +53,8 @@ QStringList RegisterListsSchemaStep(bool postgres);
 // PostgreSQL's pg_trgm), and the notaries with the latest requisites of each, for the name's
 // completion. The records already there are brought over.
 TSchemaStep RegisterSearchSchemaStep(bool postgres);
+
+// The schema step that serves the list of policies due for renewal: each record keeps its
+// notary's key (the core's NotaryKey), and a renewal the policy it renews; the records already
+// there get their keys. And an index the month's figures are summed off.
+TSchemaStep RegisterRenewalsSchemaStep(bool postgres);

@@ -11,6 +11,7 @@
 #include "texts/backup_texts.h"
 #include "texts/messages.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

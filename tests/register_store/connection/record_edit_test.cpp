@@ -433,14 +433,19 @@ TEST(RegisterPostgresGrants, TheDatabaseWritesTheHistoryNamingItsUser) {
     EmptyPostgres(*owner);
     { TRegisterStore made(*owner); }
     {
-        // The register as the version before the database wrote the history made it, its user
-        // granted what the README then said.
+        // The register as the version before the history's step made it (and so before the steps
+        // after it: the given-back claims, the renewals), its user granted what the README then
+        // said.
         const TDirectConnection administrator(*owner);
         RunEach(administrator, {QStringLiteral("DROP TABLE form_claims_given_back"),
                                 QStringLiteral("DROP TRIGGER policies_recorded ON policies"),
                                 QStringLiteral("DROP TRIGGER policies_changed ON policies"),
                                 QStringLiteral("DROP FUNCTION policy_history_written()"),
                                 QStringLiteral("ALTER TABLE policy_history DROP COLUMN db_user"),
+                                QStringLiteral("ALTER TABLE policies DROP COLUMN renewal_of, "
+                                               "DROP COLUMN notary_key"),
+                                QStringLiteral("DROP INDEX policies_due"),
+                                QStringLiteral("DROP INDEX policies_months"),
                                 QStringLiteral("UPDATE schema_version SET version = %1")
                                     .arg(kBeforeTheDatabaseWroteTheHistory)});
         RunEach(administrator, Naming(kProgramsGrants + kEarlierHistoryGrants, clerkName));

@@ -116,6 +116,20 @@ TEST_P(RegisterSchema, AnOlderRegisterIsBroughtUpToDate) {
     EXPECT_EQ(found.Records[0].NotaryName, u"Каримов");
     EXPECT_EQ(store.NotaryNames(), (std::vector<std::u16string>{u"Алиев", u"Каримов"}));
     EXPECT_EQ(store.NotaryNames(u"КАР"), std::vector<std::u16string>{u"Каримов"});
+    // Each is keyed to its notary: the one still issued is due in its last month.
+    {
+        using namespace std::chrono;
+        const std::vector<TPolicyRecord> due =
+            store.RenewalsDue(RenewalPeriod(2027y / October / 20, 30));
+        ASSERT_EQ(due.size(), 1u);
+        EXPECT_EQ(due[0].NotaryName, u"Алиев");
+        EXPECT_EQ(due[0].RenewalOf, 0);
+        const TDirectConnection keys(connection_);
+        EXPECT_EQ(keys.Value(QStringLiteral("SELECT COUNT(*) FROM policies WHERE notary_key = "
+                                            "'=алиев' OR notary_key = '=каримов'"))
+                      .toInt(),
+                  2);
+    }
 
     const TPolicyRecord edited =
         store.Edit(With(all[1], TRecordField::Note, u"after the upgrade"), TRecordField::Note);
