@@ -11,7 +11,7 @@
 TQrSymbol EncodeQr(std::string_view text) {
     const std::string owned(text);
     // The hint is for what is not alphanumeric; a seal's text is all alphanumeric, one segment.
-    QRcode* raw = QRcode_encodeString(owned.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    QRcode* raw = QRcode_encodeString(owned.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1);
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(raw, &QRcode_free);
     if (!code) {
         throw std::runtime_error("the seal does not fit a QR code");

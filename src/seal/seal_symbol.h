@@ -5,8 +5,11 @@
 #include <string_view>
 #include <vector>
 
-// The QR code of a seal's text: alphanumeric, error correction level M, as small a version as the
-// text fits. Size modules a side, row by row, dark or light; no quiet zone.
+// The QR code of a seal's text: alphanumeric, error correction level L, as small a version as the
+// text fits. A seal's 667 characters make a version 14, 73 modules a side: at 35 mm, with the
+// quiet zone, a module is 10 pixels of the page image (0.42 mm), two and a half pixels of a
+// 150 dpi scan. At level M (version 17) it was 8, which a 150 dpi scan of a 600 dpi print did
+// not always read. Size modules a side, row by row, dark or light; no quiet zone.
 struct TQrSymbol {
     int Size = 0;
     std::vector<bool> Dark;

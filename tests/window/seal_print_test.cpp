@@ -20,6 +20,7 @@
 #include "support/file_mode.h"
 #include "support/own_register.h"
 #include "support/scratch_directory.h"
+#include "support/sealed_office.h"
 #include "texts/language_texts.h"
 #include "texts/seal_texts.h"
 #include "window/form_driver.h"
@@ -39,44 +40,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The insurer's key pair in the supervisor's folder, and this account's workstation certified by
-// it, its seal's files installed; taken away with the object.
-struct TSealedOffice {
-    QTemporaryDir Supervisor;
-    QString Certificate;
-
-    TSealedOffice() {
-        MakeInsurerKey(Supervisor.path());
-        InstallInsurerKey(Supervisor.filePath(QStringLiteral("insurer.pub")));
-        Certificate =
-            CertifyWorkstation(MakeSealRequest(ActingUser().Workstation), InsurerKey(), 30);
-        InstallSealCertificate(Certificate);
-    }
-    ~TSealedOffice() { QDir(SealFolder()).removeRecursively(); }
-    TSealedOffice(const TSealedOffice&) = delete;
-    TSealedOffice& operator=(const TSealedOffice&) = delete;
-
-    QString InsurerKey() const { return Supervisor.filePath(QStringLiteral("insurer.key")); }
-    static void InstallInsurerKey(const QString& publicKey) {
-        const QString installed = QDir(SealFolder()).filePath(QStringLiteral("insurer.pub"));
-        QFile::remove(installed);
-        ASSERT_TRUE(QFile::copy(publicKey, installed));
-    }
-};
-
-// The PDF's page as a scanner at `dpi` gives it.
-TGreyPicture Scanned(const QString& pdf, int dpi) {
-    const QTemporaryDir dir;
-    const QString stem = dir.filePath(QStringLiteral("page"));
-    QProcess run;
-    run.start(QStringLiteral("pdftoppm"),
-              {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-               QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
-    EXPECT_TRUE(run.waitForFinished(60000) && run.exitCode() == 0)
-        << run.readAllStandardError().toStdString();
-    return ReadPictureFile(stem + QStringLiteral(".png"));
-}
 
 // A phone's photo of the page: seen a little from the side and turned, soft, and a JPEG.
 TGreyPicture Photographed(const TGreyPicture& scan) {

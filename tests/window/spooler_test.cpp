@@ -11,7 +11,9 @@
 #include "printing/page_image.h"
 #include "printing/print_job.h"
 #include "register_store/connection/register_store.h"
+#include "sealing/policy_check.h"
 #include "support/scratch_directory.h"
+#include "support/sealed_office.h"
 #include "support/test_queues.h"
 #include "window/page_preview.h"
 
@@ -438,6 +440,27 @@ TEST(Spooler, TextsPastTheEdgeAreNamedForTheChosenPrinter) {
         EXPECT_NE(printed, nullptr) << c.Chosen.Name.toStdString();
         EXPECT_EQ(shownBeforeChoosing, 0) << c.Chosen.Name.toStdString();
         EXPECT_EQ(f.Desktop.Questions, c.Messages) << c.Chosen.Name.toStdString();
+    }
+}
+
+// Page one sealed and printed through the queues as an office prints it, the queue's own PDF
+// scanned at 150 and 300 dpi: its seal reads back genuine, on a 300 and a 600 dpi printer.
+TEST(Spooler, ASealedPageOneReadsBackGenuineFromItsScans) {
+    const TSealedOffice office;
+    for (const int dpi : {300, 600}) {
+        const TTestQueue queue = TestQueue(dpi);
+        if (queue.Name.isEmpty()) {
+            GTEST_SKIP() << "No test print queues: make test sets them up when it runs as root.";
+        }
+        TQueueFixture f(queue);
+        const QString pdf = f.Job([&f] { QTest::mouseClick(f.Form->Button1, Qt::LeftButton); });
+        ASSERT_FALSE(pdf.isEmpty()) << dpi;
+        for (const int scan : {150, 300}) {
+            const TPolicyCheck check = CheckPolicyPicture(Scanned(pdf, scan), {});
+            EXPECT_EQ(check.Reading.Verdict, TSealVerdict::Genuine) << dpi << " " << scan;
+            ASSERT_TRUE(check.Reading.Fields);
+            EXPECT_EQ(check.Reading.Fields->PremiumTiyin, 223000000u);
+        }
     }
 }
 
