@@ -5,6 +5,9 @@
 #include "register_store/schema/sort_indexes.h"
 #include "register_store/store_fixture.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -34,14 +37,35 @@ void MakeLargeVersionOne(const TRegisterConnection& connection, bool postgres) {
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
 }
 
+// Counted while the indexes are being made: a look that meets the maker folding the log into the
+// file waits a moment for it, as the program's own connections do, rather than failing.
 long long SortIndexes(const TRegisterConnection& connection, bool postgres) {
-    const TDirectConnection db(connection);
-    return db
-        .Value(postgres ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = "
-                                         "current_schema() AND indexname LIKE 'policies_by_%'")
-                        : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
-                                         "'index' AND name LIKE 'policies_by_%'"))
-        .toLongLong();
+    if (postgres) {
+        const TDirectConnection db(connection);
+        return db
+            .Value(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = "
+                                  "current_schema() AND indexname LIKE 'policies_by_%'"))
+            .toLongLong();
+    }
+    const QString name = QStringLiteral("sort-index-count");
+    long long count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(connection.Database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                          "'index' AND name LIKE 'policies_by_%'")))
+            << q.lastError().text().toStdString();
+        if (q.next()) {
+            count = q.value(0).toLongLong();
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
 }
 
 bool EndedWithin(const TSortIndexMaking& making, std::chrono::seconds limit) {
