@@ -2,8 +2,10 @@
 // scratch register, the report window in Russian, saved as PNG:
 //   build/make_forms_report_picture docs/forms-report.png
 #include "form_stock/form_batch.h"
-#include "platform/desktop.h"
+#include "picture_desktop.h"
+#include "register_store/connection/register_calls.h"
 #include "register_store/connection/register_store.h"
+#include "register_store/stock/form_stock_calls.h"
 #include "register_store/stock/form_stock_store.h"
 #include "window/stock_report_window.h"
 
@@ -11,26 +13,6 @@
 #include <QTemporaryDir>
 
 using namespace std::chrono;
-
-namespace {
-
-// Shows nothing: the window is only drawn.
-class TPictureDesktop : public TDesktop {
-  public:
-    year_month_day Today() override { return 2027y / March / 31; }
-    TFormatSettings FormatSettings() override { return {u',', u' '}; }
-    void ShowMessage(QWidget*, const QString&) override {}
-    bool Ask(QWidget*, const QString&) override { return false; }
-    void ShowError(QWidget*, const QString&) override {}
-    void OpenUrl(const QString&) override {}
-    bool ExecPrintDialog(QPrintDialog&) override { return false; }
-    bool ExecDialog(QDialog&) override { return false; }
-    QString SaveFileName(QWidget*, const QString&) override { return {}; }
-    QString OpenFileName(QWidget*, const QString&) override { return {}; }
-    QString ExistingFolder(QWidget*, const QString&) override { return {}; }
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -57,8 +39,11 @@ int main(int argc, char* argv[]) {
     stock.WriteAct({u"АБ", {12325, 7}}, u"А-3", 2027y / March / 31);
     stock.MarkSpoiled({u"АБ", {12343, 7}}, u"порван при заправке", 2027y / March / 20);
     stock.MarkLost({u"АБ", {12399, 7}}, 2027y / March / 30);
-    TPictureDesktop desktop;
-    TStockReportWindow window(nullptr, stock, desktop, TLanguage::Russian, 2027y / March / 31);
+    TPictureDesktop desktop(2027y / March / 31);
+    // The window reads the stock as the program does, through the register's calls.
+    TRegisterCalls calls(connection);
+    TFormStockCalls stockCalls(calls);
+    TStockReportWindow window(nullptr, stockCalls, desktop, TLanguage::Russian, 2027y / March / 31);
     window.resize(1100, 520);
     window.show();
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;

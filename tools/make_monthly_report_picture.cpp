@@ -1,7 +1,7 @@
 // Draws the README's picture of the month's figures: a year of a small office's policies in a
 // scratch register, the report window in Russian, saved as PNG:
 //   build/make_monthly_report_picture docs/monthly-report.png
-#include "platform/desktop.h"
+#include "picture_desktop.h"
 #include "platform/qt_conversions.h"
 #include "register_store/connection/register_calls.h"
 #include "register_store/connection/register_store.h"
@@ -16,22 +16,6 @@ using namespace std::chrono;
 namespace {
 
 constexpr year_month_day kToday = 2027y / March / 20;
-
-// Shows nothing: the window is only drawn.
-class TPictureDesktop : public TDesktop {
-  public:
-    year_month_day Today() override { return kToday; }
-    TFormatSettings FormatSettings() override { return {u',', u' '}; }
-    void ShowMessage(QWidget*, const QString&) override {}
-    bool Ask(QWidget*, const QString&) override { return false; }
-    void ShowError(QWidget*, const QString&) override {}
-    void OpenUrl(const QString&) override {}
-    bool ExecPrintDialog(QPrintDialog&) override { return false; }
-    bool ExecDialog(QDialog&) override { return false; }
-    QString SaveFileName(QWidget*, const QString&) override { return {}; }
-    QString OpenFileName(QWidget*, const QString&) override { return {}; }
-    QString ExistingFolder(QWidget*, const QString&) override { return {}; }
-};
 
 } // namespace
 
@@ -76,7 +60,7 @@ int main(int argc, char* argv[]) {
         }
     }
     TRegisterCalls calls(connection);
-    TPictureDesktop desktop;
+    TPictureDesktop desktop(kToday);
     TMonthlyReportWindow window(nullptr, calls, desktop, TLanguage::Russian, kToday);
     window.resize(1000, 820);
     window.show();

@@ -2,7 +2,7 @@
 // office's policies, the list in Uzbek, and the main window with a renewal filled in and the
 // count beside the menu, saved as PNG:
 //   build/make_renewals_picture docs/renewals.png docs/renewal-filled.png
-#include "platform/desktop.h"
+#include "picture_desktop.h"
 #include "register_store/connection/register_calls.h"
 #include "register_store/connection/register_connection.h"
 #include "register_store/connection/register_store.h"
@@ -20,22 +20,6 @@ using namespace std::chrono;
 namespace {
 
 constexpr year_month_day kToday = 2027y / March / 1;
-
-// Shows nothing: the windows are only drawn.
-class TPictureDesktop : public TDesktop {
-  public:
-    year_month_day Today() override { return kToday; }
-    TFormatSettings FormatSettings() override { return {u',', u' '}; }
-    void ShowMessage(QWidget*, const QString&) override {}
-    bool Ask(QWidget*, const QString&) override { return false; }
-    void ShowError(QWidget*, const QString&) override {}
-    void OpenUrl(const QString&) override {}
-    bool ExecPrintDialog(QPrintDialog&) override { return false; }
-    bool ExecDialog(QDialog&) override { return false; }
-    QString SaveFileName(QWidget*, const QString&) override { return {}; }
-    QString OpenFileName(QWidget*, const QString&) override { return {}; }
-    QString ExistingFolder(QWidget*, const QString&) override { return {}; }
-};
 
 TPolicyRecord Policy(std::u16string name, std::u16string requisites, TTerritory territory,
                      TPolicyTerm term, year_month_day start, year_month_day end, std::u16string sum,
@@ -100,7 +84,7 @@ int main(int argc, char* argv[]) {
             store.Add(policy);
         }
     }
-    TPictureDesktop desktop;
+    TPictureDesktop desktop(kToday);
     TForm1 form(desktop);
     form.show();
     // The count comes once the register answers.

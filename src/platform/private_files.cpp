@@ -1,8 +1,14 @@
 #include "private_files.h"
 
+#include "platform/qt_conversions.h"
+#include "texts/messages.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
+
+#include <stdexcept>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -60,4 +66,21 @@ void KeepSettingsPrivate(const QSettings& settings) {
 #else
     (void)settings;
 #endif
+}
+
+void OpenPrivately(QSaveFile& file) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw std::runtime_error(ToQString(messages::CannotCreateFile)
+                                     .arg(file.fileName(), file.errorString())
+                                     .toStdString());
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void CommitWhole(QSaveFile& file) {
+    if (!file.commit()) {
+        throw std::runtime_error(ToQString(messages::ErrorWritingFile)
+                                     .arg(file.fileName(), file.errorString())
+                                     .toStdString());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QSaveFile;
 class QSettings;
 
 // The office's records (the register, the journal, the settings beside them, exports) are read
@@ -22,3 +23,10 @@ void KeepFilePrivate(const QString& path);
 // QSettings first writes there (it keeps a file's permissions when it writes it anew). The
 // registry, where Windows keeps them, is left as it is.
 void KeepSettingsPrivate(const QSettings& settings);
+
+// A file the operator exports (a report, a CSV, a PDF) is written beside its name and put in its
+// place only once whole, so that a failure part-way leaves the one before as it was; it is the
+// operator's alone to read wherever it goes (a disk that keeps no owners, a FAT stick, takes it as
+// it can). Each throws std::runtime_error naming the file and why.
+void OpenPrivately(QSaveFile& file);
+void CommitWhole(QSaveFile& file);

@@ -2,6 +2,7 @@
 
 #include "installation.h"
 #include "platform/desktop.h"
+#include "platform/private_files.h"
 #include "register_store/connection/register_calls.h"
 #include "texts/messages.h"
 #include "texts/monthly_texts.h"
@@ -300,43 +301,20 @@ void TMonthlyReportWindow::PrintReport() {
     Render(printer);
 }
 
-namespace {
-
-// A file replaced only once it is written whole; the office's figures are the operator's alone
-// to read, wherever the file goes.
-void OpenForWriting(QSaveFile& file) {
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(ToQString(messages::CannotCreateFile)
-                                     .arg(file.fileName(), file.errorString())
-                                     .toStdString());
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-void Commit(QSaveFile& file) {
-    if (!file.commit()) {
-        throw std::runtime_error(ToQString(messages::ErrorWritingFile)
-                                     .arg(file.fileName(), file.errorString())
-                                     .toStdString());
-    }
-}
-
-} // namespace
-
 void TMonthlyReportWindow::ExportPdf() {
     const QString path = desktop_.SaveFileName(this, QStringLiteral("monthly-report.pdf"));
     if (path.isEmpty()) {
         return;
     }
     QSaveFile file(path);
-    OpenForWriting(file);
+    OpenPrivately(file);
     {
         QPdfWriter writer(&file);
         writer.setTitle(ToQString(MonthlyTexts(language_).Title));
         writer.setResolution(300);
         Render(writer);
     }
-    Commit(file);
+    CommitWhole(file);
 }
 
 void TMonthlyReportWindow::ExportCsv() {
@@ -353,11 +331,11 @@ void TMonthlyReportWindow::ExportCsv() {
     }
     const std::string csv = MonthCsv(rows);
     QSaveFile file(path);
-    OpenForWriting(file);
+    OpenPrivately(file);
     if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
         static_cast<qint64>(csv.size())) {
         throw std::runtime_error(
             ToQString(messages::ErrorWritingFile).arg(path, file.errorString()).toStdString());
     }
-    Commit(file);
+    CommitWhole(file);
 }

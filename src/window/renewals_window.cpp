@@ -2,6 +2,7 @@
 
 #include "installation.h"
 #include "platform/desktop.h"
+#include "platform/private_files.h"
 #include "platform/qt_conversions.h"
 #include "policy/text_encoding.h"
 #include "register/register_view.h"
@@ -215,18 +216,12 @@ void TRenewalsWindow::ExportCsv() {
         return;
     }
     const std::string csv = RenewalCsv(RenewalRows(due_, language_));
-    // The office's records are the operator's alone to read, wherever the file goes; a file
-    // already there is replaced only by a whole new one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(
-            ToQString(messages::CannotCreateFile).arg(path, file.errorString()).toStdString());
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    OpenPrivately(file);
     if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
+        static_cast<qint64>(csv.size())) {
         throw std::runtime_error(
             ToQString(messages::ErrorWritingFile).arg(path, file.errorString()).toStdString());
     }
+    CommitWhole(file);
 }

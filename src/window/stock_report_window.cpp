@@ -4,6 +4,7 @@
 #include "installation.h"
 #include "platform/date_picker.h"
 #include "platform/desktop.h"
+#include "platform/private_files.h"
 #include "platform/qt_conversions.h"
 #include "register_store/stock/form_stock_calls.h"
 #include "texts/language_texts.h"
@@ -26,30 +27,6 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
-
-namespace {
-
-// Opens the file to be replaced only once it is written whole; the office's stock is the
-// operator's alone to read, wherever the file goes (a disk that keeps no owners takes it as it
-// can).
-void OpenForWriting(QSaveFile& file) {
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(ToQString(messages::CannotCreateFile)
-                                     .arg(file.fileName(), file.errorString())
-                                     .toStdString());
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-void Commit(QSaveFile& file) {
-    if (!file.commit()) {
-        throw std::runtime_error(ToQString(messages::ErrorWritingFile)
-                                     .arg(file.fileName(), file.errorString())
-                                     .toStdString());
-    }
-}
-
-} // namespace
 
 TStockReportWindow::TStockReportWindow(QWidget* parent, TFormStockCalls& stock, TDesktop& desktop,
                                        TLanguage language, std::chrono::year_month_day today)
@@ -164,13 +141,13 @@ void TStockReportWindow::ExportPdf() {
         return;
     }
     QSaveFile file(path);
-    OpenForWriting(file);
+    OpenPrivately(file);
     {
         QPdfWriter writer(&file);
         writer.setTitle(ToQString(StockTexts(language_).ReportTitle));
         Render(writer);
     }
-    Commit(file);
+    CommitWhole(file);
 }
 
 void TStockReportWindow::ExportCsv() {
@@ -180,11 +157,11 @@ void TStockReportWindow::ExportCsv() {
     }
     const std::string csv = StockReportCsv(report_, language_);
     QSaveFile file(path);
-    OpenForWriting(file);
+    OpenPrivately(file);
     if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
         static_cast<qint64>(csv.size())) {
         throw std::runtime_error(
             ToQString(messages::ErrorWritingFile).arg(path, file.errorString()).toStdString());
     }
-    Commit(file);
+    CommitWhole(file);
 }

@@ -1,5 +1,6 @@
 #include "register_export.h"
 
+#include "platform/private_files.h"
 #include "platform/qt_conversions.h"
 #include "register/register_csv.h"
 #include "register_store/connection/register_store.h"
@@ -138,16 +139,8 @@ class TPageWriter {
 bool ExportRegister(TRegisterStore& store, const TRegisterQuery& query, const QString& path,
                     TLanguage language, const TUtcOffsetAt& localOffset,
                     std::atomic<std::size_t>& written, const std::atomic<bool>& cancelled) {
-    // Written beside the file and put in its place only when whole: a failure part-way leaves
-    // the previous export as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(
-            ToQString(messages::CannotCreateFile).arg(path, file.errorString()).toStdString());
-    }
-    // The records are the office's: the file is the operator's alone, wherever it goes (a disk
-    // that keeps no owners, a FAT stick, takes it as it can).
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    OpenPrivately(file);
     const auto write = [&file, &path](const std::string& bytes) {
         if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size())) {
@@ -197,9 +190,6 @@ bool ExportRegister(TRegisterStore& store, const TRegisterQuery& query, const QS
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        throw std::runtime_error(
-            ToQString(messages::ErrorWritingFile).arg(path, file.errorString()).toStdString());
-    }
+    CommitWhole(file);
     return true;
 }
