@@ -2,49 +2,24 @@
 
 #include "platform/qt_conversions.h"
 #include "seal/qr_reading.h"
+#include "seal/seal_fields_shown.h"
 #include "seal_files.h"
 #include "texts/language_texts.h"
 #include "texts/messages.h"
 #include "texts/seal_texts.h"
 
-#include <QDateTime>
 #include <QStringList>
 
 #include <stdexcept>
 
 namespace {
 
-QString DateText(std::chrono::year_month_day d) {
-    return QStringLiteral("%1.%2.%3")
-        .arg(static_cast<unsigned>(d.day()), 2, 10, QLatin1Char('0'))
-        .arg(static_cast<unsigned>(d.month()), 2, 10, QLatin1Char('0'))
-        .arg(static_cast<int>(d.year()));
-}
-
-// Sums as the policy prints them: grouped by spaces, with the tiyin.
-QString Sum(std::uint64_t tiyin) {
-    QString whole = QString::number(tiyin / 100);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3) {
-        whole.insert(at, u' ');
-    }
-    return whole + QStringLiteral(",%1").arg(tiyin % 100, 2, 10, QLatin1Char('0'));
-}
-
 QStringList FieldValues(const TSealFields& f, TLanguage language) {
-    return {
-        QString::fromStdString(f.FormSeries + " " + f.FormNumber).trimmed(),
-        QString::fromStdString(f.NotaryName),
-        QString::fromStdString(f.TaxpayerNumber),
-        ToQString(LanguageTexts(language).TerritoryItems.at(static_cast<std::size_t>(f.Territory))),
-        Sum(f.SumTiyin),
-        Sum(f.PremiumTiyin),
-        DateText(f.Start),
-        DateText(f.End),
-        DateText(f.Issue),
-        QString::fromStdString(f.Insurer),
-        QString::fromStdString(f.Workstation),
-        QDateTime::fromSecsSinceEpoch(f.PrintedAt).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-    };
+    QStringList values;
+    for (const std::u16string& value : ShownSealFields(f, language, LocalUtcOffsets())) {
+        values << ToQString(value);
+    }
+    return values;
 }
 
 } // namespace

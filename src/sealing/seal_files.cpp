@@ -2,6 +2,7 @@
 
 #include "platform/private_files.h"
 #include "platform/qt_conversions.h"
+#include "seal/seal_fields_shown.h"
 #include "texts/messages.h"
 #include "texts/seal_texts.h"
 
@@ -119,10 +120,7 @@ TBytes ReadCertificateFile(const QString& file) {
 }
 
 QString DayText(year_month_day d) {
-    return QStringLiteral("%1.%2.%3")
-        .arg(static_cast<unsigned>(d.day()), 2, 10, QLatin1Char('0'))
-        .arg(static_cast<unsigned>(d.month()), 2, 10, QLatin1Char('0'))
-        .arg(static_cast<int>(d.year()));
+    return ToQString(DottedDate(d));
 }
 
 } // namespace
@@ -272,7 +270,7 @@ std::unique_ptr<TSigningKey> ReadInsurerKey(const QString& file) {
     return ReadSecretKey(file, kInsurerHeader);
 }
 
-QString CertifyWorkstation(const QString& requestFile, const QString& insurerKeyFile, int days) {
+TCertified CertifyWorkstation(const QString& requestFile, const QString& insurerKeyFile, int days) {
     TCertificateRequest request;
     try {
         request = ReadCertificateRequest(Bytes(ReadAll(requestFile)));
@@ -286,8 +284,9 @@ QString CertifyWorkstation(const QString& requestFile, const QString& insurerKey
             .absoluteDir()
             .filePath(QString::fromStdString(request.Workstation).replace(u'/', u'_') +
                       QStringLiteral(".cert"));
-    WriteAll(file, Bytes(Certify(*ReadInsurerKey(insurerKeyFile), request, from, to)), false);
-    return file;
+    const TBytes certificate = Certify(*ReadInsurerKey(insurerKeyFile), request, from, to);
+    WriteAll(file, Bytes(certificate), false);
+    return {file, ReadCertificate(certificate).Certificate};
 }
 
 QString RevokeWorkstation(const QString& certificateFile, const QString& insurerKeyFile,

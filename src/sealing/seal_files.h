@@ -53,8 +53,12 @@ QString MakeInsurerKey(const QString& folder);
 std::unique_ptr<TSigningKey> ReadInsurerKey(const QString& file);
 TPublicKey ReadPublicKey(const QString& file);
 // The certificate of the request, valid from today for `days` days, written beside the request;
-// gives its file.
-QString CertifyWorkstation(const QString& requestFile, const QString& insurerKeyFile, int days);
+// gives its file and what it says.
+struct TCertified {
+    QString File;
+    TWorkstationCertificate Certificate;
+};
+TCertified CertifyWorkstation(const QString& requestFile, const QString& insurerKeyFile, int days);
 // Adds the certificate's serial to the revocation list in `listFile` (made when there is none),
 // signed anew; gives the workstation it named.
 QString RevokeWorkstation(const QString& certificateFile, const QString& insurerKeyFile,

@@ -4,14 +4,13 @@
 #include "platform/qt_conversions.h"
 #include "register_store/connection/acting_user.h"
 #include "register_store/connection/register_store.h"
-#include "seal/certificate.h"
+#include "seal/seal_fields_shown.h"
 #include "sealing/policy_check.h"
 #include "sealing/seal_files.h"
 #include "texts/messages.h"
 #include "texts/seal_texts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -53,18 +52,11 @@ int MakeInsurerKeyCommand(const QString& folder) {
 
 int CertifyWorkstationCommand(const QString& request, const QString& insurerKey, int days) {
     return Reporting([&] {
-        const QString file = CertifyWorkstation(request, insurerKey, days);
-        QFile read(file);
-        read.open(QIODevice::ReadOnly);
-        const QByteArray bytes = read.readAll();
-        const TWorkstationCertificate c =
-            ReadCertificate(TBytes(bytes.begin(), bytes.end())).Certificate;
+        const TCertified certified = CertifyWorkstation(request, insurerKey, days);
         Say(ToQString(Texts().Certified)
-                .arg(Shown(file), QString::fromStdString(c.Workstation),
-                     QStringLiteral("%1.%2.%3")
-                         .arg(static_cast<unsigned>(c.To.day()), 2, 10, QLatin1Char('0'))
-                         .arg(static_cast<unsigned>(c.To.month()), 2, 10, QLatin1Char('0'))
-                         .arg(static_cast<int>(c.To.year()))));
+                .arg(Shown(certified.File),
+                     QString::fromStdString(certified.Certificate.Workstation),
+                     ToQString(DottedDate(certified.Certificate.To))));
         return 0;
     });
 }

@@ -5,6 +5,7 @@
 #include "seal/cbor_item.h"
 #include "seal/certificate.h"
 #include "seal/seal_check.h"
+#include "seal/seal_fields_shown.h"
 #include "seal/seal_symbol.h"
 #include "support/sample_policy.h"
 
@@ -51,6 +52,22 @@ TEST(SealFields, TheRecordsFieldsAsTheSealKeepsThem) {
          {"", "5d0c6f4e0f574c399d351f0d6b1c2a77", "5d0c6f4e-0f57-4c39-9d35-1f0d6b1c2a7g"}) {
         EXPECT_FALSE(UidBytes(uid)) << uid;
     }
+}
+
+// What the check's report shows of the fields: the sums with their tiyin, the dates as the window
+// writes them, the printing time in local time.
+TEST(SealFields, ShownAsTheCheckListsThem) {
+    TSealFields f = Fields();
+    f.PremiumTiyin = 223000005;
+    const auto tashkent = [](std::chrono::sys_seconds) { return std::chrono::seconds(5 * 3600); };
+    EXPECT_EQ(ShownSealFields(f, TLanguage::Russian, tashkent),
+              (std::vector<std::u16string>{
+                  u"АБ 0012345", u"Каримов Алишер Бахтиёрович", u"301234567", u"Город",
+                  u"223 000 000,00", u"2 230 000,05", u"20.03.2027", u"19.03.2028", u"19.03.2027",
+                  u"\"Кафолат\" суғурта компанияси", u"office-3", u"19.03.2027 14:04"}));
+    f.FormSeries.clear();
+    f.FormNumber.clear();
+    EXPECT_EQ(ShownSealFields(f, TLanguage::Uzbek, tashkent).front(), u"");
 }
 
 // An insurer, one of its workstations certified for 2027, and what verifiers are given.

@@ -22,7 +22,7 @@ struct TSealedOffice {
         MakeInsurerKey(Supervisor.path());
         InstallInsurerKey(Supervisor.filePath(QStringLiteral("insurer.pub")));
         Certificate =
-            CertifyWorkstation(MakeSealRequest(ActingUser().Workstation), InsurerKey(), 30);
+            CertifyWorkstation(MakeSealRequest(ActingUser().Workstation), InsurerKey(), 30).File;
         InstallSealCertificate(Certificate);
     }
     ~TSealedOffice() { QDir(SealFolder()).removeRecursively(); }

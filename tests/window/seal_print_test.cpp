@@ -345,12 +345,13 @@ TEST(SealedPrint, AWorkstationAsksForItsCertificateAtItsFirstStart) {
     // A certificate another insurer's key signed is not installed.
     const QTemporaryDir other;
     MakeInsurerKey(other.path());
-    EXPECT_THROW(InstallSealCertificate(CertifyWorkstation(
-                     request, other.filePath(QStringLiteral("insurer.key")), 365)),
-                 std::runtime_error);
+    EXPECT_THROW(
+        InstallSealCertificate(
+            CertifyWorkstation(request, other.filePath(QStringLiteral("insurer.key")), 365).File),
+        std::runtime_error);
     EXPECT_FALSE(HasSealCertificate());
     InstallSealCertificate(
-        CertifyWorkstation(request, supervisor.filePath(QStringLiteral("insurer.key")), 365));
+        CertifyWorkstation(request, supervisor.filePath(QStringLiteral("insurer.key")), 365).File);
     EXPECT_TRUE(InstalledSigning());
     TFormDriver d;
     EXPECT_TRUE(d.Desktop.Messages.isEmpty()) << d.Desktop.Messages.join('|').toStdString();
@@ -368,7 +369,8 @@ TEST(SealedPrint, APageOneWhoseSealWouldNotHoldIsNotPrinted) {
     TSealedOffice::InstallInsurerKey(supervisor.filePath(QStringLiteral("insurer.pub")));
     InstallSealCertificate(CertifyWorkstation(MakeSealRequest(QStringLiteral("office-7")),
                                               supervisor.filePath(QStringLiteral("insurer.key")),
-                                              30));
+                                              30)
+                               .File);
     const TScratchDirectory current;
     const QTemporaryDir output;
     TFormDriver d;
