@@ -77,10 +77,6 @@ TVerdict Verdict(const QString& file, const char* check, int flags) {
     return verdict;
 }
 
-QString Text(std::u16string_view pattern) {
-    return ToQString(pattern);
-}
-
 } // namespace
 
 TRegisterFileFound InspectRegisterFile(const QString& file, bool hadOne) {
@@ -89,34 +85,34 @@ TRegisterFileFound InspectRegisterFile(const QString& file, bool hadOne) {
     using TKind = TRegisterFileFound::TKind;
     const QFileInfo info(file);
     if (!info.exists()) {
-        return hadOne ? TRegisterFileFound{TKind::Missing, Text(texts.Missing).arg(shown)}
+        return hadOne ? TRegisterFileFound{TKind::Missing, ToQString(texts.Missing).arg(shown)}
                       : TRegisterFileFound{};
     }
     // SQLite takes an empty file for an empty database; a register the workstation had is never
     // one.
     if (info.size() == 0) {
-        return hadOne ? TRegisterFileFound{TKind::Damaged, Text(texts.Empty).arg(shown)}
+        return hadOne ? TRegisterFileFound{TKind::Damaged, ToQString(texts.Empty).arg(shown)}
                       : TRegisterFileFound{};
     }
     if (QFile read(file); !read.open(QIODevice::ReadOnly)) {
-        return {TKind::Damaged, Text(texts.Unreadable).arg(shown, read.errorString())};
+        return {TKind::Damaged, ToQString(texts.Unreadable).arg(shown, read.errorString())};
     }
     const TVerdict verdict = Verdict(file, "PRAGMA quick_check", SQLITE_OPEN_READWRITE);
     switch (verdict.Status) {
     case SQLITE_OK:
         if (verdict.Lines != u"ok") {
-            return {TKind::Damaged, Text(texts.Damaged).arg(shown, verdict.Lines)};
+            return {TKind::Damaged, ToQString(texts.Damaged).arg(shown, verdict.Lines)};
         }
         if (!verdict.HasRegister && hadOne) {
-            return {TKind::Damaged, Text(texts.NotARegister).arg(shown)};
+            return {TKind::Damaged, ToQString(texts.NotARegister).arg(shown)};
         }
         return {};
     case SQLITE_NOTADB:
-        return {TKind::Damaged, Text(texts.NotADatabase).arg(shown)};
+        return {TKind::Damaged, ToQString(texts.NotADatabase).arg(shown)};
     case SQLITE_CORRUPT:
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-        return {TKind::Damaged, Text(texts.Damaged).arg(shown, verdict.Lines)};
+        return {TKind::Damaged, ToQString(texts.Damaged).arg(shown, verdict.Lines)};
     default:
         // Busy, locked, out of memory: nothing said of the file itself.
         return {};
@@ -152,7 +148,7 @@ std::optional<QString> SetRegisterAside(const QString& file) {
         }
         if (!companion.rename(aside + suffix)) {
             throw TRegisterError(
-                Text(RecoveryTexts(MessageLanguage()).Unreadable)
+                ToQString(RecoveryTexts(MessageLanguage()).Unreadable)
                     .arg(QDir::toNativeSeparators(file + suffix), companion.errorString())
                     .toStdString());
         }
@@ -184,7 +180,7 @@ void RestoreRegister(const TBackupFile& backup, const QString& file) {
         BackUpRegister(backup.Path, file, {}, go);
     } catch (const TRegisterError& e) {
         throw TRegisterError(
-            Text(RecoveryTexts(MessageLanguage()).RestoreFailed)
+            ToQString(RecoveryTexts(MessageLanguage()).RestoreFailed)
                 .arg(QDir::toNativeSeparators(backup.Path), QString::fromUtf8(e.what()))
                 .toStdString());
     }
