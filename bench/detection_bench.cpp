@@ -74,12 +74,16 @@ bool ReportLarge(const char* name, const TRun& run) {
     return ok;
 }
 
-// The calibration sheet as the program draws it, at 600 dpi.
+// The calibration sheet as the program draws it, at 600 dpi: the page image (7000 rows) on an A4
+// sheet (7016), white below it. Read past its last row, the page's buffer is left behind.
 QImage CalibrationSheet() {
     TPageImage page;
     page.FillWhite();
     DrawLayout(page, BuildCalibrationSheet(), Qt::black);
-    return page.Region(QRect(0, 0, 4961, 7016)).convertToFormat(QImage::Format_Grayscale8);
+    QImage sheet(4961, 7016, QImage::Format_Grayscale8);
+    sheet.fill(Qt::white);
+    QPainter(&sheet).drawImage(0, 0, page.Region(QRect(0, 0, 4961, kPageHeight)));
+    return sheet;
 }
 
 // A phone's photo of `width` x `height`, the sheet upright on a dark table, filling most of it.
